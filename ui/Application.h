@@ -1,0 +1,24 @@
+// Start-up of the application around its one window.
+#pragma once
+
+#include <exception>
+
+class QWidget;
+
+// Until the application object exists, a failure to reach a display ends the
+// process with one sentence on standard error and exit code 1, not an abort.
+void GuardStartup();
+// Hands Qt's messages back to the default handler, replaying held ones.
+void EndStartupGuard();
+
+// Title, icon and the Japanese font; call once the application object exists.
+void ConfigureApplication();
+
+// The last-resort report of a window that could not be created; returns the
+// process's exit code.
+int ReportStartupFailure(const std::exception &error);
+
+// Centres the window by its outer size on the desktop spanning all screens
+// just before it is first shown, and once more if a window manager's frame
+// turns out to differ from what was known then.
+void CentreOnDesktop(QWidget &window);

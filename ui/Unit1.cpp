@@ -1,0 +1,202 @@
+#include "Unit1.h"
+
+#include "ErrorBox.h"
+#include "WindowSheet.h"
+#include "run.h"
+#include "ui_Unit1.h"
+
+#include <QInputMethodQueryEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QShortcut>
+
+#include <algorithm>
+
+namespace {
+
+// A field moves the focus on once its text is this long in Shift-JIS bytes.
+constexpr int kFullLength = 3;
+
+constexpr bool IsSingleByteInShiftJis(char32_t c)
+{
+    return c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F) || c == 0xA5 || c == 0x203E;
+}
+
+int ShiftJisLength(const QString &text)
+{
+    const QList<uint> characters = text.toUcs4();
+    return static_cast<int>(std::count_if(characters.cbegin(), characters.cend(),
+                                          [](uint c) { return !IsSingleByteInShiftJis(c); }) +
+                            characters.size());
+}
+
+// The character a key press types into an edit field, or null for a key that
+// types none (Delete, arrows, Tab, shortcuts with Ctrl). Decided on the key
+// rather than its text, which differs between platforms for Ctrl combinations.
+QChar TypedCharacter(const QKeyEvent &press)
+{
+    const int key = press.key();
+    if (key == Qt::Key_Backspace) return QChar(u'\b');
+    if (press.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return {};
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return QChar(u'\r');
+    case Qt::Key_Escape: return QChar(u'\x1b');
+    case Qt::Key_unknown: return press.text().isEmpty() ? QChar() : press.text().front();
+    default: break;
+    }
+    if (key >= Qt::Key_Escape) return {}; // the special keys, which type nothing
+    return key <= 0xFFFF ? QChar(static_cast<char16_t>(key)) : QChar(QChar::ReplacementCharacter);
+}
+
+// Lets Backspace and the digits 0 to 9 through, and nothing else.
+void FilterDigit(QChar &key)
+{
+    if (key == u'\b') return;
+    if (static_cast<unsigned>(key.unicode() - u'0') < 10) return;
+    key = QChar();
+}
+
+bool IsPlainKey(const QKeyEvent &press, Qt::KeyboardModifiers allowed)
+{
+    return (press.modifiers() & ~(allowed | Qt::KeypadModifier)) == Qt::NoModifier;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      ui(std::make_unique<Ui::TForm1>())
+{
+    ui->setupUi(this);
+    // Labels take the size of their text in whichever face stands in for the
+    // designed one.
+    for (auto *label : findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) label->adjustSize();
+    // An accelerator also answers with Shift held, as its letter's other case.
+    for (QPushButton *button : {ui->Button1, ui->Button2}) {
+        const QKeySequence accelerator = QKeySequence::mnemonic(button->text());
+        auto *shifted = new QShortcut(QKeySequence(accelerator[0].toCombined() | Qt::SHIFT), this);
+        connect(shifted, &QShortcut::activated, button, &QAbstractButton::animateClick);
+    }
+    sheet = std::make_unique<WindowSheet>(*this);
+    inputFields = {{
+        {ui->Edit1, ui->Edit2, &TForm1::Edit1KeyPress},
+        {ui->Edit2, ui->Edit3, &TForm1::Edit2KeyPress},
+        {ui->Edit3, ui->Edit4, &TForm1::Edit3KeyPress},
+        {ui->Edit4, ui->Edit9, &TForm1::Edit4KeyPress},
+        {ui->Edit9, ui->Edit10, &TForm1::Edit9KeyPress},
+        {ui->Edit10, ui->Edit11, &TForm1::Edit10KeyPress},
+        {ui->Edit11, ui->Edit12, &TForm1::Edit11KeyPress},
+        {ui->Edit12, ui->Button1, &TForm1::Edit12KeyPress},
+    }};
+    for (const auto &field : inputFields) field.edit->installEventFilter(this);
+    ui->Button1->installEventFilter(this);
+    ui->Button2->installEventFilter(this);
+
+    // The first activation gives Edit1 the focus but selects nothing by itself.
+    ui->Edit1->setFocus();
+    ui->Edit1->selectAll();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::Button1Click()
+{
+    try {
+        calc::RunCalculation(*sheet);
+    } catch (const std::exception &error) {
+        // An exception cannot travel out of a slot through Qt's event loop,
+        // so the application's error report happens right here.
+        ShowErrorBox(this, error);
+    }
+}
+
+void TForm1::Button2Click()
+{
+    close();
+}
+
+void TForm1::Edit1Change() { advanceFrom(ui->Edit1); }
+void TForm1::Edit2Change() { advanceFrom(ui->Edit2); }
+void TForm1::Edit3Change() { advanceFrom(ui->Edit3); }
+void TForm1::Edit4Change() { advanceFrom(ui->Edit4); }
+void TForm1::Edit9Change() { advanceFrom(ui->Edit9); }
+void TForm1::Edit10Change() { advanceFrom(ui->Edit10); }
+void TForm1::Edit11Change() { advanceFrom(ui->Edit11); }
+void TForm1::Edit12Change() { advanceFrom(ui->Edit12); }
+
+void TForm1::Edit1KeyPress(QObject *, QChar &Key) { FilterDigit(Key); }
+void TForm1::Edit2KeyPress(QObject *, QChar &Key) { FilterDigit(Key); }
+void TForm1::Edit3KeyPress(QObject *, QChar &Key) { FilterDigit(Key); }
+void TForm1::Edit4KeyPress(QObject *, QChar &Key) { FilterDigit(Key); }
+void TForm1::Edit9KeyPress(QObject *, QChar &Key) { FilterDigit(Key); }
+void TForm1::Edit10KeyPress(QObject *, QChar &Key) { FilterDigit(Key); }
+void TForm1::Edit11KeyPress(QObject *, QChar &Key) { FilterDigit(Key); }
+void TForm1::Edit12KeyPress(QObject *, QChar &Key) { FilterDigit(Key); }
+
+const TForm1::InputField *TForm1::inputField(const QObject *object) const
+{
+    const auto found = std::find_if(inputFields.cbegin(), inputFields.cend(),
+                                    [object](const InputField &field) { return field.edit == object; });
+    return found == inputFields.cend() ? nullptr : &*found;
+}
+
+void TForm1::advanceFrom(QLineEdit *edit)
+{
+    if (ShiftJisLength(edit->text()) < kFullLength) return;
+    QWidget *successor = inputField(edit)->successor;
+    successor->setFocus(Qt::OtherFocusReason);
+    if (auto *next = qobject_cast<QLineEdit *>(successor)) next->selectAll();
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (const InputField *field = inputField(watched)) return filterInput(*field, event);
+    if (watched == ui->Button1 || watched == ui->Button2) return handleButtonKey(watched, event);
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TForm1::filterInput(const InputField &field, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        QChar key = TypedCharacter(*static_cast<QKeyEvent *>(event));
+        if (key.isNull()) return false;
+        (this->*field.keyPress)(field.edit, key);
+        return key.isNull();
+    }
+    case QEvent::InputMethodQuery: {
+        // Tell input methods there is nothing to compose into: they would
+        // otherwise commit full-width text past the digit filter.
+        auto *query = static_cast<QInputMethodQueryEvent *>(event);
+        static_cast<QObject *>(field.edit)->event(query);
+        if (query->queries() & Qt::ImEnabled) query->setValue(Qt::ImEnabled, false);
+        return true;
+    }
+    case QEvent::InputMethod: event->accept(); return true;
+    default: return false;
+    }
+}
+
+bool TForm1::handleButtonKey(QObject *button, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto &press = *static_cast<QKeyEvent *>(event);
+    QPushButton *target = nullptr;
+    switch (press.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (IsPlainKey(press, Qt::NoModifier)) target = static_cast<QPushButton *>(button);
+        break;
+    case Qt::Key_R:
+        if (IsPlainKey(press, Qt::ShiftModifier)) target = ui->Button1;
+        break;
+    case Qt::Key_E:
+        if (IsPlainKey(press, Qt::ShiftModifier)) target = ui->Button2;
+        break;
+    default: break;
+    }
+    if (!target) return false;
+    target->click();
+    return true;
+}

@@ -1,0 +1,66 @@
+// The main window: address and mask input, Calculate and Exit.
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QLineEdit;
+class WindowSheet;
+
+namespace Ui {
+class TForm1;
+}
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+public Q_SLOTS:
+    void Button1Click();
+    void Edit1Change();
+    void Edit2Change();
+    void Edit3Change();
+    void Edit9Change();
+    void Edit10Change();
+    void Edit11Change();
+    void Edit4Change();
+    void Edit12Change();
+    void Button2Click();
+
+public:
+    // Typed-character filters of the input fields: Key is the character a key
+    // press would type (null for keys that type none); a handler that sets it
+    // to null swallows the key press.
+    void Edit1KeyPress(QObject *Sender, QChar &Key);
+    void Edit2KeyPress(QObject *Sender, QChar &Key);
+    void Edit3KeyPress(QObject *Sender, QChar &Key);
+    void Edit4KeyPress(QObject *Sender, QChar &Key);
+    void Edit9KeyPress(QObject *Sender, QChar &Key);
+    void Edit10KeyPress(QObject *Sender, QChar &Key);
+    void Edit11KeyPress(QObject *Sender, QChar &Key);
+    void Edit12KeyPress(QObject *Sender, QChar &Key);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct InputField {
+        QLineEdit *edit;
+        QWidget *successor; // where the focus goes once the field is full
+        void (TForm1::*keyPress)(QObject *, QChar &);
+    };
+
+    const InputField *inputField(const QObject *object) const;
+    void advanceFrom(QLineEdit *edit);
+    bool filterInput(const InputField &field, QEvent *event);
+    bool handleButtonKey(QObject *button, QEvent *event);
+
+    std::unique_ptr<Ui::TForm1> ui;
+    std::unique_ptr<WindowSheet> sheet;
+    std::array<InputField, 8> inputFields;
+};

@@ -1,0 +1,21 @@
+// The calculation's address sheet bound to the window's 37 edit fields.
+#pragma once
+
+#include "sheet.h"
+
+#include <array>
+
+class QLineEdit;
+class QWidget;
+
+class WindowSheet final : public calc::AddressSheet {
+public:
+    // Finds the fields among the window's children by their object names.
+    explicit WindowSheet(const QWidget &window);
+
+    std::string ReadField(calc::Field field) const override;
+    void WriteField(calc::Field field, std::string_view text) override;
+
+private:
+    std::array<QLineEdit *, calc::FieldCount> edits_{};
+};
