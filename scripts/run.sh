@@ -6,4 +6,8 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh run
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build --parallel "$(nproc)" --target yonamiru
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "Built build/ui/yonamiru, but there is no display to show it on: run this command in a graphical desktop session, or on a virtual one with 'xvfb-run -a bash scripts/run.sh'." >&2
+  exit 1
+fi
 exec build/ui/yonamiru
