@@ -1,10 +1,26 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
-# Ends with CTest's summary and fails on any failing test.
+# Installs what is missing, builds everything and runs every test: once under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the core's fuzz targets for
+# a bounded time, and last the plain build, whose CTest summary ends the output.
+# Fails on any failing test or sanitizer report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+jobs=$(nproc)
 
 scripts/install-deps.sh test
+
+sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DYONAMIRU_BUILD_BENCHMARKS=OFF \
+    -DCMAKE_CXX_FLAGS="$sanitizers" -DCMAKE_EXE_LINKER_FLAGS="$sanitizers"
+cmake --build build-sanitize --parallel "$jobs"
+# The package is made from the plain build; installing it twice gains nothing.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+LSAN_OPTIONS="suppressions=$PWD/tests/sanitize.supp:print_suppressions=0" \
+UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs" -E package_install
+
+scripts/fuzz.sh
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build --parallel "$(nproc)"
-ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+cmake --build build --parallel "$jobs"
+ctest --test-dir build --output-on-failure --parallel "$jobs"
