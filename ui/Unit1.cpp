@@ -24,10 +24,9 @@ constexpr bool IsSingleByteInShiftJis(char32_t c)
 
 int ShiftJisLength(const QString &text)
 {
-    const QList<uint> characters = text.toUcs4();
-    return static_cast<int>(std::count_if(characters.cbegin(), characters.cend(),
-                                          [](uint c) { return !IsSingleByteInShiftJis(c); }) +
-                            characters.size());
+    int bytes = 0;
+    for (const uint c : text.toUcs4()) bytes += IsSingleByteInShiftJis(c) ? 1 : 2;
+    return bytes;
 }
 
 // The character a key press types into an edit field, or null for a key that

@@ -2,6 +2,8 @@
 #include "WindowFixture.h"
 
 #include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
 #include <QSignalSpy>
@@ -196,6 +198,22 @@ private Q_SLOTS:
         w.button(1)->click();
         QCOMPARE(box.text, QStringLiteral("'abc' は整数ではありません."));
         QTRY_COMPARE(w.focus(), w.edit(2));
+    }
+
+    // Dropped text is pasted text: unfiltered, and it sends the focus on.
+    void droppedTextCountsAsPasted()
+    {
+        Window w;
+        QLineEdit *edit = w.edit(2);
+        edit->clear();
+        QMimeData data;
+        data.setText(QStringLiteral("x1y"));
+        QDragEnterEvent enter(QPoint(5, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &enter);
+        QDropEvent drop(QPointF(5, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &drop);
+        QCOMPARE(edit->text(), QStringLiteral("x1y"));
+        QCOMPARE(w.focus(), w.edit(3));
     }
 
     // Shift-JIS counts two bytes for each full-width character.
