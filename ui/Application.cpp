@@ -2,15 +2,18 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QFontDatabase>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QScreen>
 #include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+#include "icons/yonamiru-16.xpm"
+#include "icons/yonamiru-32.xpm"
 
 namespace {
 
@@ -93,13 +96,13 @@ void ConfigureApplication()
 {
     QApplication::setApplicationName(QStringLiteral("yonamiru"));
     QApplication::setApplicationDisplayName(kTitle);
-    Q_INIT_RESOURCE(yonamiru); // the resources live in a static library
+    // Compiled in, the icon's pictures need no image reader at start-up.
     QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/yonamiru-32.xpm"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/icons/yonamiru-16.xpm"), QSize(16, 16));
+    icon.addPixmap(QPixmap(yonamiru_32_xpm));
+    icon.addPixmap(QPixmap(yonamiru_16_xpm));
     QApplication::setWindowIcon(icon);
-    if (!QFontDatabase::families().contains(kWindowFont))
-        QFont::insertSubstitution(kWindowFont, kWindowFontStandIn);
+    // Used only where the designed face is missing, as it is on Linux desktops.
+    QFont::insertSubstitution(kWindowFont, kWindowFontStandIn);
 }
 
 int ReportStartupFailure(const std::exception &error)

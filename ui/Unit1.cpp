@@ -7,7 +7,6 @@
 
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QShortcut>
 
 #include <algorithm>
@@ -68,9 +67,6 @@ TForm1::TForm1(QWidget *parent)
       ui(std::make_unique<Ui::TForm1>())
 {
     ui->setupUi(this);
-    // Labels take the size of their text in whichever face stands in for the
-    // designed one.
-    for (auto *label : findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) label->adjustSize();
     // An accelerator also answers with Shift held, as its letter's other case.
     for (QPushButton *button : {ui->Button1, ui->Button2}) {
         const QKeySequence accelerator = QKeySequence::mnemonic(button->text());
