@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,9 @@ void HoldStartupMessage(QtMsgType type, const QMessageLogContext &context, const
     heldMessages.push_back({type, QByteArray(context.category), text});
 }
 
+// A window manager frames the window only after it is shown; by the first
+// paint the frame is known, and the placement is corrected once if the frame
+// differs from what was known before.
 class Centring final : public QObject {
 public:
     using QObject::QObject;
@@ -49,30 +53,29 @@ protected:
     {
         auto &window = *static_cast<QWidget *>(watched);
         if (event->type() == QEvent::Show && !placedWith_.isValid()) {
-            place(window);
-        } else if (event->type() == QEvent::Move && placedWith_.isValid() && !corrected_) {
-            if (window.frameGeometry().size() != placedWith_) {
-                corrected_ = true;
-                place(window);
-            }
+            placedWith_ = window.frameGeometry().size();
+            window.move(CentredOrigin(window, placedWith_)); // the frame's top-left corner
+        } else if (event->type() == QEvent::Paint && placedWith_.isValid()) {
+            const QSize frame = window.frameGeometry().size();
+            // The window manager took the first request as the frame's place
+            // and goes on doing so for the window's own position.
+            if (frame != placedWith_) window.windowHandle()->setPosition(CentredOrigin(window, frame));
+            window.removeEventFilter(this);
+            deleteLater();
         }
         return false;
     }
 
 private:
-    void place(QWidget &window)
+    static QPoint CentredOrigin(const QWidget &window, QSize frame)
     {
         const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
         const QRect desktop = screen->virtualGeometry();
-        const QRect frame = window.frameGeometry();
-        placedWith_ = frame.size();
-        const QPoint frameOrigin(std::max(desktop.left(), desktop.center().x() - frame.width() / 2),
-                                 std::max(desktop.top(), desktop.center().y() - frame.height() / 2));
-        window.move(frameOrigin); // move() places the frame's top-left corner
+        return {std::max(desktop.left(), desktop.center().x() - frame.width() / 2),
+                std::max(desktop.top(), desktop.center().y() - frame.height() / 2)};
     }
 
     QSize placedWith_;
-    bool corrected_ = false;
 };
 
 } // namespace

@@ -2,31 +2,59 @@
 # Drives the built program in a real X window with real key events.
 #   real_window_test.sh PROGRAM accelerators   Alt+R, then Alt+E; checks the window is centred
 #   real_window_test.sh PROGRAM typing         24 digits, Return, then Alt+E
-# Needs a display without a window manager (run it under xvfb-run).
+#   real_window_test.sh PROGRAM framed         as accelerators, under a window manager
+#                                              that frames the window, frame included
+# Needs a display of its own without a window manager (run it under xvfb-run).
 set -euo pipefail
 program=$1
 scenario=$2
 
+helpers=()
+trap 'kill "${helpers[@]}" "${pid:-}" 2>/dev/null || true' EXIT
+if [ "$scenario" = framed ]; then
+  openbox &
+  helpers+=($!)
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+fi
+
 "$program" &
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
+
+# Whether the window, frame included, stands in the middle of the screen.
+centred() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW left right top bottom screen_width screen_height
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  # The frame's left, right, top and bottom widths, none without a window manager.
+  read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS |
+    sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\)/\1 \2 \3 \4/p')
+  left=${left:-0} right=${right:-0} top=${top:-0} bottom=${bottom:-0}
+  read -r screen_width screen_height < <(xdotool getdisplaygeometry)
+  local outer_x=$((X - left)) outer_y=$((Y - top))
+  local outer_width=$((WIDTH + left + right)) outer_height=$((HEIGHT + top + bottom))
+  local expected_x=$(((screen_width - outer_width) / 2)) expected_y=$(((screen_height - outer_height) / 2))
+  echo "window ${WIDTH}x$HEIGHT, ${outer_width}x$outer_height framed, at $outer_x,$outer_y;" \
+       "centred on ${screen_width}x$screen_height is $expected_x,$expected_y"
+  [ "$scenario" != framed ] || ((top > 0)) || return 1
+  ((WIDTH == 358 && HEIGHT == 519 && outer_x >= expected_x - 1 && outer_x <= expected_x + 1 &&
+    outer_y >= expected_y - 1 && outer_y <= expected_y + 1))
+}
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^ヨナミル$' | head -n 1)
 echo "window $window found"
 xdotool windowfocus --sync "$window"
 
 case "$scenario" in
-  accelerators)
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    read -r screen_width screen_height < <(xdotool getdisplaygeometry)
-    expected_x=$(((screen_width - WIDTH) / 2))
-    expected_y=$(((screen_height - HEIGHT) / 2))
-    echo "window at $X,$Y size ${WIDTH}x$HEIGHT on ${screen_width}x$screen_height"
-    if ((WIDTH != 358 || HEIGHT != 519 || X < expected_x - 1 || X > expected_x + 1 ||
-         Y < expected_y - 1 || Y > expected_y + 1)); then
-      echo "FAIL: window not centred at $expected_x,$expected_y" >&2
-      exit 1
-    fi
+  accelerators|framed)
+    # A window manager frames the window after it is shown and the program
+    # then corrects its place once: allow it a moment.
+    for _ in $(seq 50); do
+      centred "$window" && break
+      sleep 0.1
+    done
+    centred "$window" || { echo "FAIL: window not centred" >&2; exit 1; }
     xdotool key --clearmodifiers alt+r
     ;;
   typing)
@@ -43,7 +71,6 @@ for _ in $(seq 100); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
-trap - EXIT
 status=0
 wait "$pid" || status=$?
 echo "program exited with $status"
