@@ -1,7 +1,12 @@
+#include "Application.h"
 #include "ErrorBox.h"
 #include "convert.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -61,6 +66,22 @@ private Q_SLOTS:
         const QString shown = ErrorBoxText(calc::EConvertError(emoji));
         QVERIFY(shown.endsWith(QStringLiteral("…(40 文字)' は整数ではありません.")));
         QVERIFY(shown.isValidUtf16()); // never cut inside a surrogate pair
+    }
+
+    // A window that cannot be created is reported in a box of its own.
+    void startupFailureBox()
+    {
+        QString title, text;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            title = box->windowTitle();
+            text = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        QCOMPARE(ReportStartupFailure(std::runtime_error("the window has no edit field Edit5")), 1);
+        QCOMPARE(title, QStringLiteral("アプリケーション エラー"));
+        QCOMPARE(text, QStringLiteral("the window has no edit field Edit5"));
     }
 };
 
