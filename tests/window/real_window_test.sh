@@ -2,8 +2,8 @@
 # Drives the built program in a real X window with real key events.
 #   real_window_test.sh PROGRAM accelerators   Alt+R, then Alt+E; checks the window is centred
 #   real_window_test.sh PROGRAM typing         24 digits, Return, then Alt+E
-#   real_window_test.sh PROGRAM framed         as accelerators, under a window manager
-#                                              that frames the window, frame included
+#   real_window_test.sh PROGRAM framed         as accelerators, but under a window manager,
+#                                              centred frame included, closed by Alt+F4
 # Needs a display of its own without a window manager (run it under xvfb-run).
 set -euo pipefail
 program=$1
@@ -55,6 +55,11 @@ case "$scenario" in
       sleep 0.1
     done
     centred "$window" || { echo "FAIL: window not centred" >&2; exit 1; }
+    # The icon the title bar and the taskbar show, in both its sizes.
+    icons=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+    echo "icons: $icons"
+    [[ $icons == *"Icon (32 x 32)"* && $icons == *"Icon (16 x 16)"* ]] ||
+      { echo "FAIL: the window does not carry the 32 and 16 pixel icons" >&2; exit 1; }
     xdotool key --clearmodifiers alt+r
     ;;
   typing)
@@ -65,7 +70,11 @@ case "$scenario" in
 esac
 
 sleep 0.5 # let the calculation's click animation finish before leaving
-xdotool key --clearmodifiers alt+e
+if [ "$scenario" = framed ]; then
+  xdotool key --clearmodifiers alt+F4 # the window manager's close
+else
+  xdotool key --clearmodifiers alt+e
+fi
 
 for _ in $(seq 100); do
   kill -0 "$pid" 2>/dev/null || break
