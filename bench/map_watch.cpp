@@ -44,40 +44,40 @@ int Fail(const char *what)
     return 1;
 }
 
-std::string Title(Display *display, Window window)
+// Hands the items of a window property to `read`; nothing where there are none.
+template <typename Read>
+void ReadProperty(Display *display, Window window, const char *name, Atom type, long length, Read read)
 {
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
-    Atom type = None;
+    Atom actualType = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char *data = nullptr;
-    std::string title;
-    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after,
-                           &data) == Success &&
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, length, False, type,
+                           &actualType, &format, &count, &after, &data) == Success &&
         data) {
-        title.assign(reinterpret_cast<const char *>(data), count);
+        read(data, count, format);
         XFree(data);
     }
+}
+
+std::string Title(Display *display, Window window)
+{
+    std::string title;
+    ReadProperty(display, window, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False), 1024,
+                 [&](const unsigned char *data, unsigned long count, int) {
+                     title.assign(reinterpret_cast<const char *>(data), count);
+                 });
     return title;
 }
 
 unsigned long OwnerPid(Display *display, Window window)
 {
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char *data = nullptr;
     unsigned long pid = 0;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success &&
-        data) {
-        if (count == 1 && format == 32) pid = *reinterpret_cast<const unsigned long *>(data);
-        XFree(data);
-    }
+    ReadProperty(display, window, "_NET_WM_PID", XA_CARDINAL, 1,
+                 [&](const unsigned char *data, unsigned long count, int format) {
+                     if (count == 1 && format == 32) pid = *reinterpret_cast<const unsigned long *>(data);
+                 });
     return pid;
 }
 
