@@ -3,11 +3,6 @@
 namespace calc {
 namespace {
 
-std::size_t IndexOf(Field field)
-{
-    return static_cast<std::size_t>(field) - 1;
-}
-
 constexpr FieldInfo Input(Field field, std::string_view name, std::string_view initial)
 {
     return {field, name, FieldKind::Input, initial};

@@ -19,6 +19,12 @@ enum class Field {
 
 inline constexpr std::size_t FieldCount = 37;
 
+// The field's place in a table of all fields, Edit1 at 0.
+constexpr std::size_t IndexOf(Field field)
+{
+    return static_cast<std::size_t>(field) - 1;
+}
+
 enum class FieldKind { Input, Output };
 
 struct FieldInfo {
