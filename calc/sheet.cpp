@@ -16,20 +16,20 @@ constexpr FieldInfo Output(Field field, std::string_view name)
 using enum Field;
 
 constexpr std::array<FieldInfo, FieldCount> kFields{{
-    Input(Edit1, "Edit1", "192"), Input(Edit2, "Edit2", "168"),
-    Input(Edit3, "Edit3", "0"), Input(Edit4, "Edit4", "1"),
-    Output(Edit5, "Edit5"), Output(Edit6, "Edit6"), Output(Edit7, "Edit7"), Output(Edit8, "Edit8"),
-    Input(Edit9, "Edit9", "255"), Input(Edit10, "Edit10", "255"),
-    Input(Edit11, "Edit11", "255"), Input(Edit12, "Edit12", "0"),
-    Output(Edit13, "Edit13"), Output(Edit14, "Edit14"), Output(Edit15, "Edit15"),
-    Output(Edit16, "Edit16"), Output(Edit17, "Edit17"), Output(Edit18, "Edit18"),
-    Output(Edit19, "Edit19"), Output(Edit20, "Edit20"), Output(Edit21, "Edit21"),
-    Output(Edit22, "Edit22"), Output(Edit23, "Edit23"), Output(Edit24, "Edit24"),
-    Output(Edit25, "Edit25"), Output(Edit26, "Edit26"), Output(Edit27, "Edit27"),
-    Output(Edit28, "Edit28"), Output(Edit29, "Edit29"), Output(Edit30, "Edit30"),
-    Output(Edit31, "Edit31"), Output(Edit32, "Edit32"), Output(Edit33, "Edit33"),
-    Output(Edit34, "Edit34"), Output(Edit35, "Edit35"), Output(Edit36, "Edit36"),
-    Output(Edit37, "Edit37"),
+    Input(AddressOctet1, "Edit1", "192"), Input(AddressOctet2, "Edit2", "168"),
+    Input(AddressOctet3, "Edit3", "0"), Input(AddressOctet4, "Edit4", "1"),
+    Output(AddressBits1, "Edit5"), Output(AddressBits2, "Edit6"), Output(AddressBits3, "Edit7"), Output(AddressBits4, "Edit8"),
+    Input(MaskOctet1, "Edit9", "255"), Input(MaskOctet2, "Edit10", "255"),
+    Input(MaskOctet3, "Edit11", "255"), Input(MaskOctet4, "Edit12", "0"),
+    Output(MaskBits1, "Edit13"), Output(MaskBits2, "Edit14"), Output(MaskBits3, "Edit15"),
+    Output(MaskBits4, "Edit16"), Output(AndBits1, "Edit17"), Output(AndBits2, "Edit18"),
+    Output(AndBits3, "Edit19"), Output(AndBits4, "Edit20"), Output(Hosts, "Edit21"),
+    Output(NetworkOctet4, "Edit22"), Output(NetworkOctet3, "Edit23"), Output(NetworkOctet2, "Edit24"),
+    Output(NetworkOctet1, "Edit25"), Output(NotMaskBits1, "Edit26"), Output(NotMaskBits2, "Edit27"),
+    Output(NotMaskBits3, "Edit28"), Output(NotMaskBits4, "Edit29"), Output(OrBits1, "Edit30"),
+    Output(OrBits2, "Edit31"), Output(OrBits3, "Edit32"), Output(OrBits4, "Edit33"),
+    Output(BroadcastOctet1, "Edit34"), Output(BroadcastOctet2, "Edit35"), Output(BroadcastOctet3, "Edit36"),
+    Output(BroadcastOctet4, "Edit37"),
 }};
 
 } // namespace

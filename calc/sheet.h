@@ -1,5 +1,7 @@
-// The 37 text fields a calculation reads and writes, named after the window's
-// edit controls Edit1 to Edit37.
+// The 37 text fields a calculation reads and writes, named by what they hold.
+// Each field's number is that of the window's edit control bound to it
+// (AddressOctet1 is Edit1, BroadcastOctet4 is Edit37); Fields() gives the
+// control's name.
 #pragma once
 
 #include <array>
@@ -8,18 +10,22 @@
 
 namespace calc {
 
-// clang-format off
 enum class Field {
-    Edit1 = 1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10,
-    Edit11, Edit12, Edit13, Edit14, Edit15, Edit16, Edit17, Edit18, Edit19, Edit20,
-    Edit21, Edit22, Edit23, Edit24, Edit25, Edit26, Edit27, Edit28, Edit29, Edit30,
-    Edit31, Edit32, Edit33, Edit34, Edit35, Edit36, Edit37,
+    AddressOctet1 = 1, AddressOctet2, AddressOctet3, AddressOctet4,
+    AddressBits1, AddressBits2, AddressBits3, AddressBits4,
+    MaskOctet1, MaskOctet2, MaskOctet3, MaskOctet4,
+    MaskBits1, MaskBits2, MaskBits3, MaskBits4,
+    AndBits1, AndBits2, AndBits3, AndBits4, // address AND mask: the network
+    Hosts,
+    NetworkOctet4, NetworkOctet3, NetworkOctet2, NetworkOctet1, // numbered backwards, as the window has them
+    NotMaskBits1, NotMaskBits2, NotMaskBits3, NotMaskBits4,
+    OrBits1, OrBits2, OrBits3, OrBits4, // address OR NOT mask: the broadcast
+    BroadcastOctet1, BroadcastOctet2, BroadcastOctet3, BroadcastOctet4,
 };
-// clang-format on
 
 inline constexpr std::size_t FieldCount = 37;
 
-// The field's place in a table of all fields, Edit1 at 0.
+// The field's place in a table of all fields, AddressOctet1 (Edit1) at 0.
 constexpr std::size_t IndexOf(Field field)
 {
     return static_cast<std::size_t>(field) - 1;
@@ -34,7 +40,7 @@ struct FieldInfo {
     std::string_view initialText;
 };
 
-// Every field in numeric order, Edit1 first.
+// Every field in numeric order, AddressOctet1 first.
 const std::array<FieldInfo, FieldCount> &Fields();
 const FieldInfo &Info(Field field);
 

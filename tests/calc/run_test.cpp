@@ -45,32 +45,32 @@ struct ExpectedStep {
 
 // What each step reads and writes, in order.
 const std::vector<ExpectedStep> kExpectedSteps{
-    {Edit5, {Edit1}}, {Edit6, {Edit2}}, {Edit7, {Edit3}}, {Edit8, {Edit4}},
-    {Edit13, {Edit9}}, {Edit14, {Edit10}}, {Edit15, {Edit11}}, {Edit16, {Edit12}},
-    {Edit17, {Edit5, Edit13}}, {Edit18, {Edit6, Edit14}},
-    {Edit19, {Edit7, Edit15}}, {Edit20, {Edit8, Edit16}},
-    {Edit21, {Edit9, Edit10, Edit11, Edit12}},
-    {Edit22, {Edit20}}, {Edit23, {Edit19}}, {Edit24, {Edit18}}, {Edit25, {Edit17}},
-    {Edit26, {Edit13}}, {Edit27, {Edit14}}, {Edit28, {Edit15}}, {Edit29, {Edit16}},
-    {Edit30, {Edit26, Edit5}}, {Edit31, {Edit27, Edit6}},
-    {Edit32, {Edit28, Edit7}}, {Edit33, {Edit29, Edit8}},
-    {Edit34, {Edit30}}, {Edit35, {Edit31}}, {Edit36, {Edit32}}, {Edit37, {Edit33}},
+    {AddressBits1, {AddressOctet1}}, {AddressBits2, {AddressOctet2}}, {AddressBits3, {AddressOctet3}}, {AddressBits4, {AddressOctet4}},
+    {MaskBits1, {MaskOctet1}}, {MaskBits2, {MaskOctet2}}, {MaskBits3, {MaskOctet3}}, {MaskBits4, {MaskOctet4}},
+    {AndBits1, {AddressBits1, MaskBits1}}, {AndBits2, {AddressBits2, MaskBits2}},
+    {AndBits3, {AddressBits3, MaskBits3}}, {AndBits4, {AddressBits4, MaskBits4}},
+    {Hosts, {MaskOctet1, MaskOctet2, MaskOctet3, MaskOctet4}},
+    {NetworkOctet4, {AndBits4}}, {NetworkOctet3, {AndBits3}}, {NetworkOctet2, {AndBits2}}, {NetworkOctet1, {AndBits1}},
+    {NotMaskBits1, {MaskBits1}}, {NotMaskBits2, {MaskBits2}}, {NotMaskBits3, {MaskBits3}}, {NotMaskBits4, {MaskBits4}},
+    {OrBits1, {NotMaskBits1, AddressBits1}}, {OrBits2, {NotMaskBits2, AddressBits2}},
+    {OrBits3, {NotMaskBits3, AddressBits3}}, {OrBits4, {NotMaskBits4, AddressBits4}},
+    {BroadcastOctet1, {OrBits1}}, {BroadcastOctet2, {OrBits2}}, {BroadcastOctet3, {OrBits3}}, {BroadcastOctet4, {OrBits4}},
 };
 
 const std::vector<std::pair<Field, std::string>> kInitialResults{
-    {Edit5, "11000000"}, {Edit6, "10101000"}, {Edit7, "00000000"}, {Edit8, "00000001"},
-    {Edit13, "11111111"}, {Edit14, "11111111"}, {Edit15, "11111111"}, {Edit16, "00000000"},
-    {Edit17, "11000000"}, {Edit18, "10101000"}, {Edit19, "00000000"}, {Edit20, "00000000"},
-    {Edit21, "254"},
-    {Edit25, "192"}, {Edit24, "168"}, {Edit23, "0"}, {Edit22, "0"},
-    {Edit26, "00000000"}, {Edit27, "00000000"}, {Edit28, "00000000"}, {Edit29, "11111111"},
-    {Edit30, "11000000"}, {Edit31, "10101000"}, {Edit32, "00000000"}, {Edit33, "11111111"},
-    {Edit34, "192"}, {Edit35, "168"}, {Edit36, "0"}, {Edit37, "255"},
+    {AddressBits1, "11000000"}, {AddressBits2, "10101000"}, {AddressBits3, "00000000"}, {AddressBits4, "00000001"},
+    {MaskBits1, "11111111"}, {MaskBits2, "11111111"}, {MaskBits3, "11111111"}, {MaskBits4, "00000000"},
+    {AndBits1, "11000000"}, {AndBits2, "10101000"}, {AndBits3, "00000000"}, {AndBits4, "00000000"},
+    {Hosts, "254"},
+    {NetworkOctet1, "192"}, {NetworkOctet2, "168"}, {NetworkOctet3, "0"}, {NetworkOctet4, "0"},
+    {NotMaskBits1, "00000000"}, {NotMaskBits2, "00000000"}, {NotMaskBits3, "00000000"}, {NotMaskBits4, "11111111"},
+    {OrBits1, "11000000"}, {OrBits2, "10101000"}, {OrBits3, "00000000"}, {OrBits4, "11111111"},
+    {BroadcastOctet1, "192"}, {BroadcastOctet2, "168"}, {BroadcastOctet3, "0"}, {BroadcastOctet4, "255"},
 };
 
 void SetInputs(calc::AddressSheet &sheet, const std::vector<std::string> &octets)
 {
-    const Field inputs[] = {Edit1, Edit2, Edit3, Edit4, Edit9, Edit10, Edit11, Edit12};
+    const Field inputs[] = {AddressOctet1, AddressOctet2, AddressOctet3, AddressOctet4, MaskOctet1, MaskOctet2, MaskOctet3, MaskOctet4};
     for (std::size_t i = 0; i < octets.size(); ++i) sheet.WriteField(inputs[i], octets[i]);
 }
 
@@ -145,26 +145,26 @@ INSTANTIATE_TEST_SUITE_P(
     Sheets, RunOn,
     testing::Values(
         Scenario{"AddressOctetAbove255ActsAs255", {"300"},
-                 {{Edit1, "300"}, {Edit5, "11111111"}, {Edit17, "11111111"}, {Edit25, "255"},
-                  {Edit30, "11111111"}, {Edit34, "255"}}},
+                 {{AddressOctet1, "300"}, {AddressBits1, "11111111"}, {AndBits1, "11111111"}, {NetworkOctet1, "255"},
+                  {OrBits1, "11111111"}, {BroadcastOctet1, "255"}}},
         Scenario{"MaskOctetAbove255",
                  {"192", "168", "0", "1", "255", "255", "255", "300"},
-                 {{Edit16, "11111111"}, {Edit25, "192"}, {Edit24, "168"}, {Edit23, "0"},
-                  {Edit22, "1"}, {Edit29, "00000000"}, {Edit34, "192"}, {Edit37, "1"},
-                  {Edit21, "0"}, {Edit12, "300"}}},
+                 {{MaskBits4, "11111111"}, {NetworkOctet1, "192"}, {NetworkOctet2, "168"}, {NetworkOctet3, "0"},
+                  {NetworkOctet4, "1"}, {NotMaskBits4, "00000000"}, {BroadcastOctet1, "192"}, {BroadcastOctet4, "1"},
+                  {Hosts, "0"}, {MaskOctet4, "300"}}},
         Scenario{"Slash32", {"10", "1", "2", "3", "255", "255", "255", "255"},
-                 {{Edit21, "0"}, {Edit25, "10"}, {Edit22, "3"}, {Edit34, "10"}, {Edit37, "3"}}},
+                 {{Hosts, "0"}, {NetworkOctet1, "10"}, {NetworkOctet4, "3"}, {BroadcastOctet1, "10"}, {BroadcastOctet4, "3"}}},
         Scenario{"AllZero", {"0", "0", "0", "0", "0", "0", "0", "0"},
-                 {{Edit5, "00000000"}, {Edit13, "00000000"}, {Edit17, "00000000"},
-                  {Edit25, "0"}, {Edit22, "0"}, {Edit26, "11111111"}, {Edit33, "11111111"},
-                  {Edit34, "255"}, {Edit37, "255"}, {Edit21, "4294967294"}}},
+                 {{AddressBits1, "00000000"}, {MaskBits1, "00000000"}, {AndBits1, "00000000"},
+                  {NetworkOctet1, "0"}, {NetworkOctet4, "0"}, {NotMaskBits1, "11111111"}, {OrBits4, "11111111"},
+                  {BroadcastOctet1, "255"}, {BroadcastOctet4, "255"}, {Hosts, "4294967294"}}},
         Scenario{"Slash20", {"172", "16", "5", "200", "255", "255", "240", "0"},
-                 {{Edit25, "172"}, {Edit24, "16"}, {Edit23, "0"}, {Edit22, "0"},
-                  {Edit26, "00000000"}, {Edit27, "00000000"}, {Edit28, "00001111"},
-                  {Edit29, "11111111"}, {Edit34, "172"}, {Edit35, "16"}, {Edit36, "15"},
-                  {Edit37, "255"}, {Edit21, "4094"}}},
+                 {{NetworkOctet1, "172"}, {NetworkOctet2, "16"}, {NetworkOctet3, "0"}, {NetworkOctet4, "0"},
+                  {NotMaskBits1, "00000000"}, {NotMaskBits2, "00000000"}, {NotMaskBits3, "00001111"},
+                  {NotMaskBits4, "11111111"}, {BroadcastOctet1, "172"}, {BroadcastOctet2, "16"}, {BroadcastOctet3, "15"},
+                  {BroadcastOctet4, "255"}, {Hosts, "4094"}}},
         Scenario{"LeadingZerosAndHex", {"007", "$10"},
-                 {{Edit5, "00000111"}, {Edit6, "00010000"}, {Edit25, "7"}, {Edit24, "16"}}}),
+                 {{AddressBits1, "00000111"}, {AddressBits2, "00010000"}, {NetworkOctet1, "7"}, {NetworkOctet2, "16"}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // After a failure every output the run has not reached is empty, not stale.
@@ -172,7 +172,7 @@ TEST(RunCalculation, FailureInMidRunClearsWhatItDidNotReach)
 {
     RecordingSheet sheet;
     calc::RunCalculation(sheet.table); // earlier results that must not survive
-    sheet.table.WriteField(Edit3, "");
+    sheet.table.WriteField(AddressOctet3, "");
 
     try {
         calc::RunCalculation(sheet);
@@ -182,9 +182,9 @@ TEST(RunCalculation, FailureInMidRunClearsWhatItDidNotReach)
     }
 
     const std::vector<RecordingSheet::Access> head{
-        {false, Edit1, {}}, {true, Edit5, "11000000"},
-        {false, Edit2, {}}, {true, Edit6, "10101000"},
-        {false, Edit3, {}},
+        {false, AddressOctet1, {}}, {true, AddressBits1, "11000000"},
+        {false, AddressOctet2, {}}, {true, AddressBits2, "10101000"},
+        {false, AddressOctet3, {}},
     };
     ASSERT_GE(sheet.log.size(), head.size());
     EXPECT_EQ(std::vector(sheet.log.begin(), sheet.log.begin() + head.size()), head);
@@ -199,30 +199,30 @@ TEST(RunCalculation, FailureInMidRunClearsWhatItDidNotReach)
     std::vector<Field> notReached;
     for (std::size_t i = 2; i < kExpectedSteps.size(); ++i) notReached.push_back(kExpectedSteps[i].writes);
     EXPECT_EQ(cleared, notReached);
-    EXPECT_EQ(sheet.table.ReadField(Edit3), "");
+    EXPECT_EQ(sheet.table.ReadField(AddressOctet3), "");
 }
 
 TEST(RunCalculation, PastedTextInLastMaskOctet)
 {
     calc::TableSheet sheet;
-    sheet.WriteField(Edit12, "25a");
+    sheet.WriteField(MaskOctet4, "25a");
     try {
         calc::RunCalculation(sheet);
         FAIL() << "'25a' was accepted";
     } catch (const calc::EConvertError &e) {
         EXPECT_STREQ(e.what(), "'25a' は整数ではありません");
     }
-    EXPECT_EQ(Read(sheet, {Edit5, Edit8, Edit13, Edit15}),
+    EXPECT_EQ(Read(sheet, {AddressBits1, AddressBits4, MaskBits1, MaskBits3}),
               (Texts{"11000000", "00000001", "11111111", "11111111"}));
-    for (Field f : {Edit16, Edit17, Edit21, Edit25, Edit33, Edit37})
+    for (Field f : {MaskBits4, AndBits1, Hosts, NetworkOctet1, OrBits4, BroadcastOctet4})
         EXPECT_EQ(sheet.ReadField(f), "") << calc::Info(f).name;
-    EXPECT_EQ(sheet.ReadField(Edit12), "25a");
+    EXPECT_EQ(sheet.ReadField(MaskOctet4), "25a");
 }
 
 TEST(RunCalculation, OutOfRangeInputIsNamed)
 {
     calc::TableSheet sheet;
-    sheet.WriteField(Edit2, "99999999999");
+    sheet.WriteField(AddressOctet2, "99999999999");
     EXPECT_THROW(
         {
             try {
@@ -260,13 +260,13 @@ TEST(RunCalculation, AgreesWithUint32Arithmetic)
             const std::uint32_t network = address & mask;
             const std::uint32_t broadcast = address | ~mask;
             const std::uint64_t block = std::uint64_t{1} << (32 - prefix);
-            EXPECT_EQ(Read(sheet, {Edit25, Edit24, Edit23, Edit22}),
+            EXPECT_EQ(Read(sheet, {NetworkOctet1, NetworkOctet2, NetworkOctet3, NetworkOctet4}),
                       (Texts{octetOf(network, 0), octetOf(network, 1), octetOf(network, 2),
                              octetOf(network, 3)}));
-            EXPECT_EQ(Read(sheet, {Edit34, Edit35, Edit36, Edit37}),
+            EXPECT_EQ(Read(sheet, {BroadcastOctet1, BroadcastOctet2, BroadcastOctet3, BroadcastOctet4}),
                       (Texts{octetOf(broadcast, 0), octetOf(broadcast, 1),
                              octetOf(broadcast, 2), octetOf(broadcast, 3)}));
-            EXPECT_EQ(sheet.ReadField(Edit21), std::to_string(block >= 2 ? block - 2 : 0));
+            EXPECT_EQ(sheet.ReadField(Hosts), std::to_string(block >= 2 ? block - 2 : 0));
         }
     }
 }

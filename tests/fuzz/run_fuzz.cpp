@@ -1,7 +1,7 @@
 // Runs calc::RunCalculation on eight arbitrary input texts and checks every
 // field of the sheet against plain 32-bit arithmetic on the octets.
 //
-// The fuzz input holds the texts of Edit1 to Edit4 and Edit9 to Edit12 one per
+// The fuzz input holds the eight input texts, address octets then mask octets, one per
 // line; the last of them takes the rest of the input, line breaks included,
 // and inputs the data does not reach keep their initial texts, so that a short
 // line of digits is already a whole calculation.
@@ -22,9 +22,9 @@ namespace {
 using calc::Field;
 using enum calc::Field;
 
-constexpr std::array<Field, 8> kInputs{Edit1, Edit2, Edit3, Edit4, Edit9, Edit10, Edit11, Edit12};
+constexpr std::array<Field, 8> kInputs{AddressOctet1, AddressOctet2, AddressOctet3, AddressOctet4, MaskOctet1, MaskOctet2, MaskOctet3, MaskOctet4};
 // Where the run writes each input's bit string, in the order it converts them.
-constexpr std::array<Field, 8> kBitStrings{Edit5, Edit6, Edit7, Edit8, Edit13, Edit14, Edit15, Edit16};
+constexpr std::array<Field, 8> kBitStrings{AddressBits1, AddressBits2, AddressBits3, AddressBits4, MaskBits1, MaskBits2, MaskBits3, MaskBits4};
 // Marks what an earlier calculation left behind; no step ever writes it.
 constexpr std::string_view kStale = "stale";
 
@@ -88,16 +88,16 @@ void FillCompleted(Sheet &expected, const std::array<std::uint32_t, 8> &octets)
     const std::uint32_t broadcast = address | inverted;
 
     for (int i = 0; i < 4; ++i) {
-        At(expected, Nth(Edit5, i)) = Bits(OctetOf(address, i));
-        At(expected, Nth(Edit13, i)) = Bits(OctetOf(mask, i));
-        At(expected, Nth(Edit17, i)) = Bits(OctetOf(network, i));
-        At(expected, Nth(Edit26, i)) = Bits(OctetOf(inverted, i));
-        At(expected, Nth(Edit30, i)) = Bits(OctetOf(broadcast, i));
-        At(expected, Nth(Edit34, i)) = std::to_string(OctetOf(broadcast, i));
+        At(expected, Nth(AddressBits1, i)) = Bits(OctetOf(address, i));
+        At(expected, Nth(MaskBits1, i)) = Bits(OctetOf(mask, i));
+        At(expected, Nth(AndBits1, i)) = Bits(OctetOf(network, i));
+        At(expected, Nth(NotMaskBits1, i)) = Bits(OctetOf(inverted, i));
+        At(expected, Nth(OrBits1, i)) = Bits(OctetOf(broadcast, i));
+        At(expected, Nth(BroadcastOctet1, i)) = std::to_string(OctetOf(broadcast, i));
         // The network address reads right to left, its last octet first.
-        At(expected, Nth(Edit25, -i)) = std::to_string(OctetOf(network, i));
+        At(expected, Nth(NetworkOctet1, -i)) = std::to_string(OctetOf(network, i));
     }
-    At(expected, Edit21) = std::to_string(hosts >= 2 ? hosts - 2 : 0);
+    At(expected, Hosts) = std::to_string(hosts >= 2 ? hosts - 2 : 0);
 }
 
 } // namespace
