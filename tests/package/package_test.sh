@@ -92,7 +92,9 @@ grep -qF " $debug_file" <<<"$debug_files" ||
   { echo "$debug_files"; echo "FAIL: the -dbgsym package has no $debug_file" >&2; exit 1; }
 echo "debug symbols: $debug_file"
 
-hardening-check "$program"
+# Control-flow protection is left out: Debian 12's C start files carry no
+# CET marks, so the linker marks no program of this release as protected.
+hardening-check --nocfprotection "$program"
 
 # The unpacked program runs on the machine's Qt and fonts, which the
 # package's dependencies name.
