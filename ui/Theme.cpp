@@ -1,0 +1,168 @@
+#include "Theme.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+const QString kDesignedFace = QStringLiteral("ＭＳ Ｐゴシック");
+// The face the labels' sizes in the form were measured in.
+const QString kSizedFor = QStringLiteral("IPAPGothic");
+// Proportional Japanese Gothic faces of Linux desktops, the closest in look first.
+const QString kStandIns[] = {kSizedFor, QStringLiteral("IPAexGothic"), QStringLiteral("VL PGothic"),
+                             QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Droid Sans Fallback")};
+
+// WCAG AA for small text.
+constexpr double kLeastContrast = 4.5;
+// A colour that has to change goes past the least contrast, so that it still
+// reads on backgrounds a shade away (inactive windows, neighbouring themes),
+// and up to as far as the designed colour stood out on the designed face.
+constexpr double kShiftedContrast = 5.0;
+constexpr double kMostShiftedContrast = 7.0;
+const QColor kDesignedBtnFace(240, 240, 240);
+
+// The colour names the form uses: a fixed colour keeps its hue, a system
+// colour is the palette's. Field text follows the palette, so that it reads
+// on the palette's field backgrounds.
+struct NamedColour {
+    const char *name;
+    std::optional<QColor> fixed;
+    QPalette::ColorRole system;
+};
+const NamedColour kColours[] = {
+    {"clPurple", QColor(128, 0, 128), {}},
+    {"clMaroon", QColor(128, 0, 0), {}},
+    {"clRed", QColor(255, 0, 0), {}},
+    {"clBlack", {}, QPalette::Text},
+    {"clHotLight", {}, QPalette::Link},
+    {"clWindow", {}, QPalette::Base},
+    {"cl3DLight", {}, QPalette::Midlight},
+    {"clBtnFace", {}, QPalette::Window},
+};
+
+std::optional<QColor> Named(const QWidget &widget, const char *property, const QPalette &palette)
+{
+    const QString name = widget.property(property).toString();
+    if (name.isEmpty()) return {};
+    const auto found = std::find_if(std::begin(kColours), std::end(kColours),
+                                    [&](const NamedColour &colour) { return name == QLatin1String(colour.name); });
+    if (found == std::end(kColours)) return {};
+    return found->fixed ? *found->fixed : palette.color(found->system);
+}
+
+double Luminance(const QColor &colour)
+{
+    const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+// The colour itself where it reads on the background; otherwise the nearest
+// shade of its hue, darker on a light background and lighter on a dark one.
+QColor Readable(const QColor &colour, const QColor &background)
+{
+    if (ContrastRatio(colour, background) >= kLeastContrast) return colour;
+    const double wanted =
+        std::clamp(ContrastRatio(colour, kDesignedBtnFace), kShiftedContrast, kMostShiftedContrast);
+    const bool lighter = ContrastRatio(Qt::white, background) > ContrastRatio(Qt::black, background);
+    float hue = 0, saturation = 0, lightness = 0;
+    colour.getHslF(&hue, &saturation, &lightness);
+    for (int step = 1; step <= 255; ++step) {
+        const float shifted = std::clamp(lightness + (lighter ? step : -step) / 255.0f, 0.0f, 1.0f);
+        const QColor shade = QColor::fromHslF(hue, saturation, shifted);
+        if (ContrastRatio(shade, background) >= wanted) return shade;
+    }
+    return lighter ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+void Colour(QWidget &widget, const QPalette &system, const QColor &inherited)
+{
+    const bool field = qobject_cast<QLineEdit *>(&widget);
+    const QColor background = Named(widget, "color", system).value_or(inherited);
+    const std::optional<QColor> text = Named(widget, "fontColor", system);
+    if (!text && background == inherited) return;
+    QPalette palette; // only the roles set here, the rest from the form
+    if (field) {
+        palette.setColor(QPalette::Base, background);
+        // Fusion draws a field's frame from the window colour.
+        if (background != system.color(QPalette::Base)) palette.setColor(QPalette::Window, background);
+    } else {
+        palette.setColor(QPalette::Window, background);
+    }
+    if (text) palette.setColor(field ? QPalette::Text : QPalette::WindowText, Readable(*text, background));
+    widget.setPalette(palette);
+}
+
+void Colour(QWidget &form)
+{
+    const QPalette system = QApplication::palette();
+    const QColor face = Named(form, "color", system).value_or(system.color(QPalette::Window));
+    Colour(form, system, system.color(QPalette::Window));
+    for (QWidget *child : form.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        Colour(*child, system, face);
+}
+
+// Colours the form anew when the desktop's palette changes under it.
+class PaletteFollower final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const auto type = event->type();
+        if (!colouring_ && (type == QEvent::ApplicationPaletteChange || type == QEvent::PaletteChange)) {
+            colouring_ = true;
+            Colour(*static_cast<QWidget *>(watched));
+            colouring_ = false;
+        }
+        return false;
+    }
+
+private:
+    bool colouring_ = false;
+};
+
+} // namespace
+
+const QString &WindowFace()
+{
+    static const QString face = [] {
+        const QStringList installed = QFontDatabase::families();
+        if (installed.contains(kDesignedFace)) return kDesignedFace;
+        for (const QString &standIn : kStandIns)
+            if (installed.contains(standIn)) return standIn;
+        qWarning("yonamiru: 日本語のフォントがないため、文字が正しく表示されないことがあります。"
+                 "fonts-ipafont-gothic などを入れてください。");
+        return kDesignedFace;
+    }();
+    return face;
+}
+
+void ApplyTheme(QWidget &form)
+{
+    QFont font = form.font();
+    font.setFamilies({WindowFace()});
+    form.setFont(font);
+    // AutoSize: the form's label sizes hold for the face they were measured in.
+    if (WindowFace() != kSizedFor)
+        for (QLabel *label : form.findChildren<QLabel *>()) label->resize(label->sizeHint());
+
+    Colour(form);
+    form.installEventFilter(new PaletteFollower(&form));
+}
+
+double ContrastRatio(const QColor &a, const QColor &b)
+{
+    const double first = Luminance(a);
+    const double second = Luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
