@@ -1,4 +1,5 @@
 #include "Theme.h"
+#include "Unit1.h"
 
 #include <QApplication>
 #include <QColor>
@@ -137,9 +138,15 @@ const QString &WindowFace()
 {
     static const QString face = [] {
         const QStringList installed = QFontDatabase::families();
-        if (installed.contains(kDesignedFace)) return kDesignedFace;
+        const auto chosen = [](const QString &face) {
+            // The form names the size; the face reaches it and its widgets
+            // before they lay out a text, so no other face is ever loaded for them.
+            QApplication::setFont(QFont(face), TForm1::staticMetaObject.className());
+            return face;
+        };
+        if (installed.contains(kDesignedFace)) return chosen(kDesignedFace);
         for (const QString &standIn : kStandIns)
-            if (installed.contains(standIn)) return standIn;
+            if (installed.contains(standIn)) return chosen(standIn);
         qWarning("yonamiru: 日本語のフォントがないため、文字が正しく表示されないことがあります。"
                  "fonts-ipafont-gothic などを入れてください。");
         return kDesignedFace;
@@ -149,9 +156,6 @@ const QString &WindowFace()
 
 void ApplyTheme(QWidget &form)
 {
-    QFont font = form.font();
-    font.setFamilies({WindowFace()});
-    form.setFont(font);
     // AutoSize: the form's label sizes hold for the face they were measured in.
     if (WindowFace() != kSizedFor)
         for (QLabel *label : form.findChildren<QLabel *>()) label->resize(label->sizeHint());
