@@ -10,6 +10,7 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -60,10 +61,20 @@ std::optional<QColor> Named(const QWidget &widget, const char *property, const Q
     return found->fixed ? *found->fixed : palette.color(found->system);
 }
 
+// The linear light of each 8-bit sRGB level, worked out by the compiler: the
+// window then needs none of the maths library's pages at start-up.
+constexpr std::array<double, 256> kLinear = [] {
+    std::array<double, 256> table{};
+    for (int level = 0; level < 256; ++level) {
+        const double v = level / 255.0;
+        table[level] = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    }
+    return table;
+}();
+
 double Luminance(const QColor &colour)
 {
-    const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    return 0.2126 * kLinear[colour.red()] + 0.7152 * kLinear[colour.green()] + 0.0722 * kLinear[colour.blue()];
 }
 
 // The colour itself where it reads on the background; otherwise the nearest
