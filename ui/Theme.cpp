@@ -30,6 +30,7 @@ constexpr double kLeastContrast = 4.5;
 // and up to as far as the designed colour stood out on the designed face.
 constexpr double kShiftedContrast = 5.0;
 constexpr double kMostShiftedContrast = 7.0;
+// The face colour of the desktop the colours were chosen on.
 const QColor kDesignedBtnFace(240, 240, 240);
 
 // The colour names the form uses: a fixed colour keeps its hue, a system
@@ -95,12 +96,13 @@ QColor Readable(const QColor &colour, const QColor &background)
     return lighter ? QColor(Qt::white) : QColor(Qt::black);
 }
 
-void Colour(QWidget &widget, const QPalette &system, const QColor &inherited)
+// The roles a widget's colour names set, or nothing where it names none of its own.
+std::optional<QPalette> Palette(const QWidget &widget, const QPalette &system, const QColor &inherited)
 {
-    const bool field = qobject_cast<QLineEdit *>(&widget);
+    const bool field = qobject_cast<const QLineEdit *>(&widget);
     const QColor background = Named(widget, "color", system).value_or(inherited);
     const std::optional<QColor> text = Named(widget, "fontColor", system);
-    if (!text && background == inherited) return;
+    if (!text && background == inherited) return {};
     QPalette palette; // only the roles set here, the rest from the form
     if (field) {
         palette.setColor(QPalette::Base, background);
@@ -110,16 +112,23 @@ void Colour(QWidget &widget, const QPalette &system, const QColor &inherited)
         palette.setColor(QPalette::Window, background);
     }
     if (text) palette.setColor(field ? QPalette::Text : QPalette::WindowText, Readable(*text, background));
-    widget.setPalette(palette);
+    return palette;
 }
 
 void Colour(QWidget &form)
 {
     const QPalette system = QApplication::palette();
-    const QColor face = Named(form, "color", system).value_or(system.color(QPalette::Window));
-    Colour(form, system, system.color(QPalette::Window));
+    const QColor window = system.color(QPalette::Window);
+    QPalette palette = Palette(form, system, window).value_or(QPalette());
+    // Selected text keeps the palette's colour, whose highlight does not
+    // always let it read (Fusion's white on #308cc6 is 3.7:1); the highlight
+    // moves away from it instead, keeping its hue.
+    palette.setColor(QPalette::Highlight,
+                     Readable(system.color(QPalette::Highlight), system.color(QPalette::HighlightedText)));
+    form.setPalette(palette);
+    const QColor face = palette.resolve(system).color(QPalette::Window);
     for (QWidget *child : form.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        Colour(*child, system, face);
+        if (const auto own = Palette(*child, system, face)) child->setPalette(*own);
 }
 
 // Colours the form anew when the desktop's palette changes under it.

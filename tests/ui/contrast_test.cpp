@@ -133,6 +133,18 @@ private Q_SLOTS:
         QCOMPARE(widgets.size(), 50);
         CheckTexts(*w.form, widgets, QTest::currentDataTag());
 
+        // The selected text of a focused field, on its highlight.
+        QLineEdit *edit = w.edit(1);
+        edit->setFocus();
+        edit->selectAll();
+        const QImage field = edit->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int selected = edit->fontMetrics().horizontalAdvance(edit->text());
+        const Seen selection = Measure(field, QRect(5, 4, selected - 2, edit->height() - 8));
+        QVERIFY(selection.background != edit->palette().color(QPalette::Base));
+        QVERIFY2(selection.ratio >= kLeast, qPrintable(QStringLiteral("selection: %1 on %2, %3:1")
+                                                           .arg(selection.text.name(), selection.background.name())
+                                                           .arg(selection.ratio, 0, 'f', 2)));
+
         WithErrorBox(w, [](QMessageBox &box) {
             const QList<QWidget *> texts = {box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")),
                                             box.button(QMessageBox::Ok)};
