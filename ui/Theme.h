@@ -7,11 +7,13 @@ class QWidget;
 
 // The face the window is drawn in: the designed face where it is installed,
 // else the first installed Japanese proportional stand-in. Decided once, on
-// first use; where there is no Japanese face at all, warns once.
+// first use, and from then on the face of every window made; where there is
+// no Japanese face at all, warns once.
 const QString &WindowFace();
 
-// Gives the form the face and the colours its widgets name in their `color`
-// and `fontColor` properties, and gives them again whenever the palette changes.
+// Sizes the form's labels to their text where the face is not the one they
+// were sized in, and gives the widgets the colours they name in their `color`
+// and `fontColor` properties, again whenever the palette changes.
 void ApplyTheme(QWidget &form);
 
 // WCAG 2 contrast ratio of two colours, 1 to 21.
