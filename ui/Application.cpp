@@ -1,16 +1,23 @@
 #include "Application.h"
 
+#include "Terminal.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
+#include <QTranslator>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "icons/yonamiru-16.xpm"
@@ -30,12 +37,56 @@ struct HeldMessage {
 std::vector<HeldMessage> heldMessages;
 QtMessageHandler defaultHandler = nullptr;
 
+// The sentence after Qt's own messages when the application object cannot
+// be created, in Japanese and in English.
+struct StartupSentence {
+    const char *japanese;
+    const char *english;
+};
+constexpr StartupSentence kNoDisplay{
+    "yonamiru: ディスプレイに接続できないため起動できません"
+    "（グラフィカルなセッションで起動するか、DISPLAY を設定してください）。",
+    "yonamiru: cannot start because no display can be reached"
+    " (start it in a graphical session, or set DISPLAY).",
+};
+constexpr StartupSentence kNoPlatformPlugin{
+    "yonamiru: Qt のプラットフォームプラグインを読み込めないため起動できません"
+    "（上に挙げられたプラグインを -platform か QT_QPA_PLATFORM で選んでください）。",
+    "yonamiru: cannot start because the Qt platform plugin cannot be loaded"
+    " (choose one of the plugins listed above with -platform or QT_QPA_PLATFORM).",
+};
+
+// Qt ends with the same fatal message whatever kept the platform plugin from
+// starting; the warnings before it tell a display that cannot be reached
+// (xcb, Wayland) from a plugin that is missing or cannot be loaded.
+const StartupSentence &SentenceFor(const std::vector<HeldMessage> &messages)
+{
+    for (const auto &message : messages) {
+        if (message.text.contains(QLatin1String("could not connect to display")) ||
+            message.text.contains(QLatin1String("Failed to create wl_display")))
+            return kNoDisplay;
+    }
+    return kNoPlatformPlugin;
+}
+
+void WriteToTerminal(const QString &line)
+{
+    const std::string text = InLocaleEncoding(line.toStdString() + '\n');
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
 void HoldStartupMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type == QtFatalMsg) {
-        std::fputs("yonamiru: ディスプレイに接続できないため起動できません。"
-                   "グラフィカルなセッションで起動するか、DISPLAY を設定してください。\n",
-                   stderr);
+        // Written here, not through Qt's handler, which would abort.
+        for (const auto &message : heldMessages) {
+            const QMessageLogContext held(nullptr, 0, nullptr, message.category.constData());
+            WriteToTerminal(qFormatLogMessage(message.type, held, message.text));
+        }
+        WriteToTerminal(qFormatLogMessage(type, context, text));
+        const StartupSentence &sentence = SentenceFor(heldMessages);
+        WriteToTerminal(QString::fromUtf8(sentence.japanese));
+        if (!LocaleIsJapanese()) WriteToTerminal(QString::fromUtf8(sentence.english));
         std::_Exit(1);
     }
     heldMessages.push_back({type, QByteArray(context.category), text});
@@ -95,10 +146,23 @@ void EndStartupGuard()
     heldMessages.clear();
 }
 
+void TranslateQtTexts()
+{
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    // Without the translations installed Qt's texts stay English, and the
+    // program works as before.
+    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+}
+
 void ConfigureApplication()
 {
     QApplication::setApplicationName(QStringLiteral("yonamiru"));
     QApplication::setApplicationDisplayName(kTitle);
+    QGuiApplication::setDesktopFileName(QStringLiteral(YONAMIRU_DESKTOP_ENTRY));
+    TranslateQtTexts();
     // Compiled in, the icon's pictures need no image reader at start-up.
     QIcon icon;
     icon.addPixmap(QPixmap(yonamiru_32_xpm));

@@ -11,8 +11,14 @@ void GuardStartup();
 // Hands Qt's messages back to the default handler, replaying held ones.
 void EndStartupGuard();
 
-// Title, icon and the Japanese font; call once the application object exists.
+// Title, icon, Qt's texts in Japanese and the Japanese font; call once the
+// application object exists.
 void ConfigureApplication();
+
+// Qt's own texts (context menus, dialog buttons, the command line's messages)
+// in Japanese whatever the locale, as the window is Japanese in every locale.
+// Needs an application object, a QCoreApplication at least.
+void TranslateQtTexts();
 
 // The last-resort report of a window that could not be created; returns the
 // process's exit code.
