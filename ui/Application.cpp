@@ -37,6 +37,11 @@ struct HeldMessage {
 std::vector<HeldMessage> heldMessages;
 QtMessageHandler defaultHandler = nullptr;
 
+QMessageLogContext ContextOf(const HeldMessage &message)
+{
+    return {nullptr, 0, nullptr, message.category.isNull() ? nullptr : message.category.constData()};
+}
+
 // The sentence after Qt's own messages when the application object cannot
 // be created, in Japanese and in English.
 struct StartupSentence {
@@ -45,9 +50,9 @@ struct StartupSentence {
 };
 constexpr StartupSentence kNoDisplay{
     "yonamiru: ディスプレイに接続できないため起動できません"
-    "（グラフィカルなセッションで起動するか、DISPLAY を設定してください）。",
+    "（グラフィカルなセッションで起動するか、DISPLAY か WAYLAND_DISPLAY を設定してください）。",
     "yonamiru: cannot start because no display can be reached"
-    " (start it in a graphical session, or set DISPLAY).",
+    " (start it in a graphical session, or set DISPLAY or WAYLAND_DISPLAY).",
 };
 constexpr StartupSentence kNoPlatformPlugin{
     "yonamiru: Qt のプラットフォームプラグインを読み込めないため起動できません"
@@ -80,8 +85,7 @@ void HoldStartupMessage(QtMsgType type, const QMessageLogContext &context, const
     if (type == QtFatalMsg) {
         // Written here, not through Qt's handler, which would abort.
         for (const auto &message : heldMessages) {
-            const QMessageLogContext held(nullptr, 0, nullptr, message.category.constData());
-            WriteToTerminal(qFormatLogMessage(message.type, held, message.text));
+            WriteToTerminal(qFormatLogMessage(message.type, ContextOf(message), message.text));
         }
         WriteToTerminal(qFormatLogMessage(type, context, text));
         const StartupSentence &sentence = SentenceFor(heldMessages);
@@ -140,8 +144,7 @@ void EndStartupGuard()
 {
     qInstallMessageHandler(defaultHandler);
     for (const auto &message : heldMessages) {
-        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
-        qt_message_output(message.type, context, message.text);
+        qt_message_output(message.type, ContextOf(message), message.text);
     }
     heldMessages.clear();
 }
