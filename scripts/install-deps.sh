@@ -8,6 +8,8 @@ set -euo pipefail
 run_packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools fonts-ipafont-gothic)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils openbox
                clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev libx11-dev)
+run_packages+=(qt6-translations-l10n)  # Qt's own texts in Japanese
+test_packages+=(xclip locales)  # real-window results through the clipboard; start-up messages in Japanese locales
 
 case "${1:-run}" in
   run) wanted=("${run_packages[@]}") ;;

@@ -96,9 +96,11 @@ void HoldStartupMessage(QtMsgType type, const QMessageLogContext &context, const
     heldMessages.push_back({type, QByteArray(context.category), text});
 }
 
-// A window manager frames the window only after it is shown; by the first
-// paint the frame is known, and the placement is corrected once if the frame
-// differs from what was known before.
+// A window manager frames the window only after it is shown, and the frame
+// is known once the window manager has taken the window in, which is before
+// the window first becomes active. Until then every event that may bring the
+// frame is watched, and the window is placed again by the frame it now has;
+// after it the window stays wherever the user moves it.
 class Centring final : public QObject {
 public:
     using QObject::QObject;
@@ -107,14 +109,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         auto &window = *static_cast<QWidget *>(watched);
-        if (event->type() == QEvent::Show && !placedWith_.isValid()) {
-            placedWith_ = window.frameGeometry().size();
-            window.move(CentredOrigin(window, placedWith_)); // the frame's top-left corner
-        } else if (event->type() == QEvent::Paint && placedWith_.isValid()) {
-            const QSize frame = window.frameGeometry().size();
-            // The window manager took the first request as the frame's place
-            // and goes on doing so for the window's own position.
-            if (frame != placedWith_) window.windowHandle()->setPosition(CentredOrigin(window, frame));
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Paint:
+        case QEvent::WindowActivate:
+            if (window.isVisible()) Place(window);
+            break;
+        default: break;
+        }
+        if (event->type() == QEvent::WindowActivate) {
             window.removeEventFilter(this);
             deleteLater();
         }
@@ -122,12 +127,20 @@ protected:
     }
 
 private:
-    static QPoint CentredOrigin(const QWidget &window, QSize frame)
+    void Place(QWidget &window)
     {
+        // The window's own frame, not the widget's copy of it, which can keep
+        // what a window manager's frame measured while it was being built.
+        QWindow &handle = *window.windowHandle();
+        const QSize frame = handle.frameGeometry().size();
+        if (frame == placedWith_) return;
+        placedWith_ = frame;
         const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
         const QRect desktop = screen->virtualGeometry();
-        return {std::max(desktop.left(), desktop.center().x() - frame.width() / 2),
-                std::max(desktop.top(), desktop.center().y() - frame.height() / 2)};
+        // The frame's top-left corner; a frame larger than the desktop keeps
+        // its title bar on it.
+        handle.setFramePosition({std::max(desktop.left(), desktop.left() + (desktop.width() - frame.width()) / 2),
+                                 std::max(desktop.top(), desktop.top() + (desktop.height() - frame.height()) / 2)});
     }
 
     QSize placedWith_;
