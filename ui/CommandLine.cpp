@@ -1,15 +1,8 @@
 #include "CommandLine.h"
 
-#include "Terminal.h"
-#include "report.h"
-#include "run.h"
-#include "sheet.h"
-
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QStringList>
-
-#include <cstdio>
 
 namespace {
 
@@ -120,19 +113,4 @@ CommandLine ReadCommandLine(int argc, const char *const argv[])
         line.action = CommandLine::Action::Print;
     }
     return line;
-}
-
-int PrintResults(const calc::ParsedAddress &address)
-{
-    calc::TableSheet sheet;
-    calc::WriteInputs(sheet, address);
-    calc::RunCalculation(sheet);
-    WriteText(stdout, calc::ResultReport(sheet));
-    return std::fflush(stdout) == 0 ? 0 : 1;
-}
-
-void WriteText(std::FILE *stream, const std::string &text)
-{
-    const std::string encoded = InLocaleEncoding(text);
-    std::fwrite(encoded.data(), 1, encoded.size(), stream);
 }

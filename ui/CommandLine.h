@@ -5,7 +5,6 @@
 
 #include "address.h"
 
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -26,10 +25,3 @@ struct CommandLine {
 // Reads the arguments. It needs no application object; with one, and Qt's
 // texts translated, Qt's own part of the help and of its messages is Japanese.
 CommandLine ReadCommandLine(int argc, const char *const argv[]);
-
-// The results for the address as item-by-item lines, on standard output in
-// the locale's encoding; returns the process's exit code.
-int PrintResults(const calc::ParsedAddress &address);
-
-// Writes UTF-8 text to the stream in the locale's encoding.
-void WriteText(std::FILE *stream, const std::string &text);

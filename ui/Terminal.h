@@ -1,7 +1,9 @@
 // Text for the terminal in the encoding of the user's locale, which Qt's own
-// conversions do not follow: on Unix they always write UTF-8.
+// conversions do not follow: on Unix they always write UTF-8. Needs nothing
+// of Qt, so that the quick --print of the command can do without it.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -13,3 +15,6 @@ std::string InLocaleEncoding(std::string_view utf8);
 
 // Whether the locale's messages are Japanese, so that no English is needed.
 bool LocaleIsJapanese();
+
+// Writes UTF-8 text to the stream in the locale's encoding.
+void WriteText(std::FILE *stream, std::string_view utf8);

@@ -1,5 +1,7 @@
 #include "Application.h"
 #include "CommandLine.h"
+#include "Results.h"
+#include "Terminal.h"
 #include "Unit1.h"
 #include "WindowSheet.h"
 
