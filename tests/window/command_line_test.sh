@@ -38,6 +38,12 @@ for form in "${forms[@]}"; do
     cmp -s "$work/out" "$work/reference" || fail "$option '$form': a report other than for 10.42.8.0/22"
   done
 done
+# With a Qt option the window program's parser reads the line, and gives the
+# same report without starting a display either.
+run -style fusion --print 10.42.8.0/22
+status=$?
+((status == 0)) || fail "with a Qt option: exit $status: $(cat "$work/err")"
+cmp -s "$work/out" "$work/reference" || fail "with a Qt option: another report"
 cp "$work/reference" "$work/out"
 cat "$work/out"
 [ "$(value 'IPアドレス')" = 10.42.8.0 ] || fail "address"
