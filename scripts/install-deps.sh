@@ -10,6 +10,7 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11
                clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev libx11-dev)
 run_packages+=(qt6-translations-l10n)  # Qt's own texts in Japanese
 test_packages+=(xclip locales)  # real-window results through the clipboard; start-up messages in Japanese locales
+test_packages+=(weston qt6-wayland python3-pyatspi dbus-daemon at-spi2-core)  # the window under a Wayland compositor
 
 case "${1:-run}" in
   run) wanted=("${run_packages[@]}") ;;
