@@ -5,8 +5,10 @@
 
 class QWidget;
 
-// Until the application object exists, a failure to reach a display ends the
-// process with one sentence on standard error and exit code 1, not an abort.
+// Until the application object exists, Qt's messages are held back; a fatal
+// one (no display, no platform plugin) ends the process with exit code 1, not
+// an abort, after Qt's messages and one sentence naming the cause on
+// standard error.
 void GuardStartup();
 // Hands Qt's messages back to the default handler, replaying held ones.
 void EndStartupGuard();
