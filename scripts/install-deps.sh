@@ -8,6 +8,7 @@ set -euo pipefail
 run_packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools fonts-ipafont-gothic)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils openbox
                clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev libx11-dev)
+test_packages+=(xclip libxtst-dev libxdamage-dev)  # clipboard read-back, key-to-pixels benchmark
 
 case "${1:-run}" in
   run) wanted=("${run_packages[@]}") ;;

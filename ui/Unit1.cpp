@@ -71,7 +71,7 @@ TForm1::TForm1(QWidget *parent)
     for (QPushButton *button : {ui->Button1, ui->Button2}) {
         const QKeySequence accelerator = QKeySequence::mnemonic(button->text());
         auto *shifted = new QShortcut(QKeySequence(accelerator[0].toCombined() | Qt::SHIFT), this);
-        connect(shifted, &QShortcut::activated, button, &QAbstractButton::animateClick);
+        connect(shifted, &QShortcut::activated, button, &QAbstractButton::click);
     }
     sheet = std::make_unique<WindowSheet>(*this);
     inputFields = {{
@@ -175,6 +175,12 @@ bool TForm1::filterInput(const InputField &field, QEvent *event)
 
 bool TForm1::handleButtonKey(QObject *button, QEvent *event)
 {
+    // A button's own accelerator would click it only after a 100 ms press
+    // animation; the command acts on the key press instead.
+    if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent *>(event)->isAmbiguous()) {
+        static_cast<QPushButton *>(button)->click();
+        return true;
+    }
     if (event->type() != QEvent::KeyPress) return false;
     const auto &press = *static_cast<QKeyEvent *>(event);
     QPushButton *target = nullptr;
