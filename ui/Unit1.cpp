@@ -5,8 +5,12 @@
 #include "run.h"
 #include "ui_Unit1.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QShortcut>
 
 #include <algorithm>
@@ -53,6 +57,28 @@ void FilterDigit(QChar &key)
     if (key == u'\b') return;
     if (static_cast<unsigned>(key.unicode() - u'0') < 10) return;
     key = QChar();
+}
+
+// A value copied from a terminal or a spreadsheet cell brings its line break
+// along; in a one-line field it would hide and still fail the calculation.
+QString WithoutOuterBlanks(const QString &text)
+{
+    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && isBlank(text[begin])) ++begin;
+    while (end > begin && isBlank(text[end - 1])) --end;
+    return text.sliced(begin, end - begin);
+}
+
+// The paste entry of a field's standard context menu, known by the key its
+// text shows, which is the same in every language.
+QAction *PasteAction(const QMenu &menu)
+{
+    const QString key = u'\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    const auto actions = menu.actions();
+    const auto found = std::find_if(actions.cbegin(), actions.cend(),
+                                    [&key](const QAction *action) { return action->text().endsWith(key); });
+    return found == actions.cend() ? nullptr : *found;
 }
 
 bool IsPlainKey(const QKeyEvent &press, Qt::KeyboardModifiers allowed)
@@ -153,6 +179,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 
 bool TForm1::filterInput(const InputField &field, QEvent *event)
 {
+    if (handlePaste(field, event)) return true;
     switch (event->type()) {
     case QEvent::KeyPress: {
         QChar key = TypedCharacter(*static_cast<QKeyEvent *>(event));
@@ -171,6 +198,57 @@ bool TForm1::filterInput(const InputField &field, QEvent *event)
     case QEvent::InputMethod: event->accept(); return true;
     default: return false;
     }
+}
+
+// Every way text is pasted or dropped into an input field: the keys, the
+// context menu, the middle button's X11 selection and a drop.
+bool TForm1::handlePaste(const InputField &field, QEvent *event)
+{
+    QLineEdit *edit = field.edit;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (!static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) return false;
+        pasteInto(field, QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+        return true;
+    case QEvent::ContextMenu: {
+        QMenu *menu = edit->createStandardContextMenu();
+        if (QAction *paste = PasteAction(*menu)) {
+            disconnect(paste, &QAction::triggered, nullptr, nullptr);
+            connect(paste, &QAction::triggered, this,
+                    [this, &field] { pasteInto(field, QGuiApplication::clipboard()->text(QClipboard::Clipboard)); });
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        const auto &release = *static_cast<QMouseEvent *>(event);
+        if (release.button() != Qt::MiddleButton || !QGuiApplication::clipboard()->supportsSelection()) return false;
+        edit->deselect();
+        pasteInto(field, QGuiApplication::clipboard()->text(QClipboard::Selection));
+        return true;
+    }
+    case QEvent::Drop: {
+        // The field drops the text itself, at the place the drop points to.
+        auto &drop = *static_cast<QDropEvent *>(event);
+        const QString text = drop.mimeData()->text();
+        if (text.isNull()) return false;
+        QMimeData trimmed;
+        trimmed.setText(WithoutOuterBlanks(text));
+        QDropEvent copy(drop.position(), drop.possibleActions(), &trimmed, drop.buttons(), drop.modifiers());
+        copy.setDropAction(drop.dropAction());
+        static_cast<QObject *>(edit)->event(&copy);
+        drop.setDropAction(copy.dropAction());
+        drop.setAccepted(copy.isAccepted());
+        return true;
+    }
+    default: return false;
+    }
+}
+
+void TForm1::pasteInto(const InputField &field, const QString &text)
+{
+    field.edit->insert(WithoutOuterBlanks(text));
 }
 
 bool TForm1::handleButtonKey(QObject *button, QEvent *event)

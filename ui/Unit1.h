@@ -58,6 +58,8 @@ private:
     const InputField *inputField(const QObject *object) const;
     void advanceFrom(QLineEdit *edit);
     bool filterInput(const InputField &field, QEvent *event);
+    bool handlePaste(const InputField &field, QEvent *event);
+    void pasteInto(const InputField &field, const QString &text);
     bool handleButtonKey(QObject *button, QEvent *event);
 
     std::unique_ptr<Ui::TForm1> ui;

@@ -18,7 +18,7 @@ private Q_SLOTS:
         const QString megabyte(1 << 20, u'7');
         QTest::newRow("1 MiB") << megabyte << QString(32, u'7') + QStringLiteral("…(1048576 文字)");
         const QString controls = QString::fromUtf16(u"1\u00002\u0001\u001f\u007f3", 7);
-        QTest::newRow("NUL and controls") << controls << controls;
+        QTest::newRow("NUL and controls") << controls << QStringLiteral("1␀2␁␟␡3");
         QTest::newRow("emoji") << QStringLiteral("🙂👍🏽") << QStringLiteral("🙂👍🏽");
         QTest::newRow("right-to-left") << QStringLiteral("שלום١٢") << QStringLiteral("שלום١٢");
         QTest::newRow("full-width digits") << QStringLiteral("１９２") << QStringLiteral("１９２");
