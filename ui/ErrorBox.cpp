@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QPointer>
 
 #include <algorithm>
 #include <string_view>
@@ -89,12 +88,12 @@ QString ErrorBoxText(const std::exception &error)
 
 void ShowErrorBox(QWidget *window, const std::exception &error)
 {
-    const QPointer<QWidget> focus = QApplication::focusWidget();
     QMessageBox &box = WindowsBox(window);
     box.setText(ErrorBoxText(error));
     box.exec();
 
-    // Without a window manager nothing hands the focus back by itself.
-    if (window) window->activateWindow();
-    if (focus) focus->setFocus(Qt::OtherFocusReason);
+    // The box is only hidden, kept for the next error, and without a window
+    // manager (or offscreen) nothing activates the window again: the keys
+    // would go nowhere. Activated, the window gives its focus field back.
+    window->activateWindow();
 }
