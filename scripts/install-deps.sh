@@ -8,7 +8,9 @@ set -euo pipefail
 run_packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools fonts-ipafont-gothic)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils openbox
                clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev libx11-dev)
-test_packages+=(xclip libxtst-dev libxdamage-dev)  # clipboard read-back, key-to-pixels benchmark
+test_packages+=(appstream-compose librsvg2-common lintian devscripts debhelper build-essential man-db)  # store catalogue, Debian package, manual pages
+test_packages+=(qt6ct gnome-themes-extra fonts-vlgothic libxdamage-dev imagemagick)  # dark themes, stand-in face, first paint, screenshots
+test_packages+=(xclip libxtst-dev)  # clipboard read-back, key-to-pixels benchmark
 
 case "${1:-run}" in
   run) wanted=("${run_packages[@]}") ;;

@@ -1,7 +1,7 @@
 #include "Application.h"
+#include "Theme.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
@@ -19,8 +19,6 @@
 namespace {
 
 const QString kTitle = QStringLiteral("ヨナミル");
-const QString kWindowFont = QStringLiteral("ＭＳ Ｐゴシック");
-const QString kWindowFontStandIn = QStringLiteral("IPAPGothic");
 
 struct HeldMessage {
     QtMsgType type;
@@ -104,8 +102,8 @@ void ConfigureApplication()
     icon.addPixmap(QPixmap(yonamiru_32_xpm));
     icon.addPixmap(QPixmap(yonamiru_16_xpm));
     QApplication::setWindowIcon(icon);
-    // Used only where the designed face is missing, as it is on Linux desktops.
-    QFont::insertSubstitution(kWindowFont, kWindowFontStandIn);
+    // Decided once here, before any text is measured.
+    WindowFace();
 }
 
 int ReportStartupFailure(const std::exception &error)
