@@ -3,6 +3,8 @@
 #include "ErrorBox.h"
 #include "Theme.h"
 #include "WindowSheet.h"
+#include "address.h"
+#include "report.h"
 #include "run.h"
 #include "ui_Unit1.h"
 
@@ -20,6 +22,24 @@ namespace {
 
 // A field moves the focus on once its text is this long in Shift-JIS bytes.
 constexpr int kFullLength = 3;
+
+// No whole address has more characters besides its blanks than
+// "255.255.255.255/255.255.255.255".
+constexpr int kLongestAddress = 31;
+
+// Whether a pasted text may be a whole address, decided on at most its first
+// few characters, so that an ordinary paste, a megabyte included, costs
+// nothing more than it did.
+bool MayBeAddress(const QString &text)
+{
+    int characters = 0;
+    for (const QChar c : text) {
+        if (c == u' ' || c == u'\t') continue;
+        if (++characters > kLongestAddress) return false;
+        if (!(c.unicode() >= u'0' && c.unicode() <= u'9') && c != u'.' && c != u'/') return false;
+    }
+    return characters > 0;
+}
 
 constexpr bool IsSingleByteInShiftJis(char32_t c)
 {
@@ -102,6 +122,27 @@ TForm1::TForm1(QWidget *parent)
         connect(shifted, &QShortcut::activated, button, &QAbstractButton::click);
     }
     sheet = std::make_unique<WindowSheet>(*this);
+
+    // 結果をコピー: its letter is one the fields' own menu entries leave free.
+    copyResults = new QAction(this);
+    copyResults->setText(QStringLiteral("結果をコピー(&O)\t") +
+                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C).toString(QKeySequence::NativeText));
+    connect(copyResults, &QAction::triggered, this, &TForm1::copyReport);
+    auto *copyKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this);
+    connect(copyKey, &QShortcut::activated, this, &TForm1::copyReport);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &where) {
+        auto *menu = new QMenu(this);
+        menu->addAction(copyResults);
+        popUp(menu, mapToGlobal(where));
+    });
+    std::size_t output = 0;
+    for (const auto &info : calc::Fields()) {
+        if (info.kind != calc::FieldKind::Output) continue;
+        const auto name = QString::fromUtf8(info.name.data(), static_cast<qsizetype>(info.name.size()));
+        outputFields[output] = findChild<QLineEdit *>(name, Qt::FindDirectChildrenOnly);
+        outputFields[output++]->installEventFilter(this);
+    }
     inputFields = {{
         {ui->Edit1, ui->Edit2, &TForm1::Edit1KeyPress},
         {ui->Edit2, ui->Edit3, &TForm1::Edit2KeyPress},
@@ -175,6 +216,15 @@ void TForm1::advanceFrom(QLineEdit *edit)
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (const InputField *field = inputField(watched)) return filterInput(*field, event);
+    if (event->type() == QEvent::ContextMenu &&
+        std::find(outputFields.cbegin(), outputFields.cend(), watched) != outputFields.cend()) {
+        QMenu *menu = static_cast<QLineEdit *>(watched)->createStandardContextMenu();
+        QAction *first = menu->actions().value(0);
+        menu->insertAction(first, copyResults);
+        menu->insertSeparator(first);
+        popUp(menu, static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
     if (watched == ui->Button1 || watched == ui->Button2) return handleButtonKey(watched, event);
     return QWidget::eventFilter(watched, event);
 }
@@ -219,8 +269,7 @@ bool TForm1::handlePaste(const InputField &field, QEvent *event)
             connect(paste, &QAction::triggered, this,
                     [this, &field] { pasteInto(field, QGuiApplication::clipboard()->text(QClipboard::Clipboard)); });
         }
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
+        popUp(menu, static_cast<QContextMenuEvent *>(event)->globalPos());
         return true;
     }
     case QEvent::MouseButtonRelease: {
@@ -248,9 +297,38 @@ bool TForm1::handlePaste(const InputField &field, QEvent *event)
     }
 }
 
+// A whole address fills the row pasted into, or with a mask both rows, and
+// is calculated at once; any other text goes into the field as it is.
 void TForm1::pasteInto(const InputField &field, const QString &text)
 {
-    field.edit->insert(WithoutOuterBlanks(text));
+    const QString trimmed = WithoutOuterBlanks(text);
+    const auto parsed = MayBeAddress(trimmed) ? calc::ParseAddress(trimmed.toStdString()) : std::nullopt;
+    if (!parsed) {
+        field.edit->insert(trimmed);
+        return;
+    }
+    if (parsed->mask) {
+        calc::WriteInputs(*sheet, *parsed);
+    } else {
+        const bool addressRow = &field < &inputFields[4];
+        calc::WriteOctets(*sheet, addressRow ? calc::InputRow::Address : calc::InputRow::Mask, parsed->address);
+    }
+    Button1Click();
+    ui->Button1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::copyReport()
+{
+    const QString report = QString::fromStdString(calc::ResultReport(*sheet));
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(report, QClipboard::Clipboard);
+    if (clipboard->supportsSelection()) clipboard->setText(report, QClipboard::Selection);
+}
+
+void TForm1::popUp(QMenu *menu, const QPoint &where)
+{
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(where);
 }
 
 bool TForm1::handleButtonKey(QObject *button, QEvent *event)

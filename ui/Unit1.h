@@ -6,7 +6,9 @@
 #include <array>
 #include <memory>
 
+class QAction;
 class QLineEdit;
+class QMenu;
 class WindowSheet;
 
 namespace Ui {
@@ -60,9 +62,13 @@ private:
     bool filterInput(const InputField &field, QEvent *event);
     bool handlePaste(const InputField &field, QEvent *event);
     void pasteInto(const InputField &field, const QString &text);
+    void copyReport();
+    void popUp(QMenu *menu, const QPoint &where);
     bool handleButtonKey(QObject *button, QEvent *event);
 
     std::unique_ptr<Ui::TForm1> ui;
     std::unique_ptr<WindowSheet> sheet;
     std::array<InputField, 8> inputFields;
+    std::array<QLineEdit *, 29> outputFields{};
+    QAction *copyResults = nullptr; // heads the output fields' and the background's menus
 };
