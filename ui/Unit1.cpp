@@ -286,6 +286,10 @@ bool TForm1::handlePaste(const InputField &field, QEvent *event)
         if (text.isNull()) return false;
         QMimeData trimmed;
         trimmed.setText(WithoutOuterBlanks(text));
+        if (pasteAddress(field, trimmed.text())) {
+            drop.acceptProposedAction();
+            return true;
+        }
         QDropEvent copy(drop.position(), drop.possibleActions(), &trimmed, drop.buttons(), drop.modifiers());
         copy.setDropAction(drop.dropAction());
         static_cast<QObject *>(edit)->event(&copy);
@@ -297,16 +301,18 @@ bool TForm1::handlePaste(const InputField &field, QEvent *event)
     }
 }
 
-// A whole address fills the row pasted into, or with a mask both rows, and
-// is calculated at once; any other text goes into the field as it is.
 void TForm1::pasteInto(const InputField &field, const QString &text)
 {
     const QString trimmed = WithoutOuterBlanks(text);
+    if (!pasteAddress(field, trimmed)) field.edit->insert(trimmed);
+}
+
+// A whole address fills the row pasted into, or with a mask both rows, and
+// is calculated at once; any other text is left to the caller.
+bool TForm1::pasteAddress(const InputField &field, const QString &trimmed)
+{
     const auto parsed = MayBeAddress(trimmed) ? calc::ParseAddress(trimmed.toStdString()) : std::nullopt;
-    if (!parsed) {
-        field.edit->insert(trimmed);
-        return;
-    }
+    if (!parsed) return false;
     if (parsed->mask) {
         calc::WriteInputs(*sheet, *parsed);
     } else {
@@ -315,6 +321,7 @@ void TForm1::pasteInto(const InputField &field, const QString &text)
     }
     Button1Click();
     ui->Button1->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void TForm1::copyReport()

@@ -62,6 +62,7 @@ private:
     bool filterInput(const InputField &field, QEvent *event);
     bool handlePaste(const InputField &field, QEvent *event);
     void pasteInto(const InputField &field, const QString &text);
+    bool pasteAddress(const InputField &field, const QString &trimmed);
     void copyReport();
     void popUp(QMenu *menu, const QPoint &where);
     bool handleButtonKey(QObject *button, QEvent *event);
