@@ -22,6 +22,10 @@ private Q_SLOTS:
         QTest::newRow("emoji") << QStringLiteral("🙂👍🏽") << QStringLiteral("🙂👍🏽");
         QTest::newRow("right-to-left") << QStringLiteral("שלום١٢") << QStringLiteral("שלום١٢");
         QTest::newRow("full-width digits") << QStringLiteral("１９２") << QStringLiteral("１９２");
+        // Each half of a pair alone, as a broken copy can bring: read as the
+        // replacement character, never past the end of what was read.
+        QTest::newRow("lone surrogates") << QString::fromUtf16(u"\xDC00" u"1" u"\xD800", 3)
+                                         << QStringLiteral("\uFFFD1\uFFFD");
         QTest::newRow("markup") << QStringLiteral("<b>1</b>") << QStringLiteral("<b>1</b>");
     }
 
