@@ -1,5 +1,6 @@
 // Resident memory before and after many error boxes and many Calculates in
-// the real window, without a display (offscreen).
+// the real window, on the display it is given (xvfb-run -a soak), offscreen
+// where there is none.
 //
 //   soak [BOXES] [CALCULATES]
 //
@@ -67,7 +68,7 @@ int main(int argc, char *argv[])
 {
     const int boxes = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int calculates = argc > 2 ? std::atoi(argv[2]) : 50000;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
     defaultHandler = qInstallMessageHandler(DropOffscreenNoise);
     QApplication application(argc, argv);
     ConfigureApplication();
@@ -77,6 +78,7 @@ int main(int argc, char *argv[])
     auto *calculate = form.findChild<QPushButton *>(QStringLiteral("Button1"));
     auto *firstOctet = form.findChild<QLineEdit *>(QStringLiteral("Edit1"));
 
+    std::printf("Resident memory (%s)\n", qPrintable(QGuiApplication::platformName()));
     std::printf("%-12s %8s %12s %12s %10s\n", "soak", "count", "before KiB", "after KiB", "growth");
     firstOctet->clear();
     Soak("error boxes", boxes, [&] {
