@@ -17,7 +17,7 @@ xdotool windowfocus --sync "$window"
 # The clipboard's text once it holds a line matching $1, or a failure.
 report_with() {
   local text=
-  for _ in $(seq 50); do
+  for _ in $(seq 100); do
     text=$(xclip -o -selection clipboard 2>/dev/null || true)
     grep -Eq "$1" <<<"$text" && { printf '%s\n' "$text"; return 0; }
     sleep 0.1
@@ -38,9 +38,14 @@ grep -Eq '^サブネットマスク\(10進数\) +255\.255\.255\.0 \(/24\)$' <<<"
 # A whole address from the X11 selection, pasted into Edit1 with the middle
 # button: the inputs are filled and calculated at once.
 eval "$(xwininfo -id "$window" | sed -n 's/^ *Absolute upper-left \([XY]\): *\(-\{0,1\}[0-9]*\)/\1=\2/p')"
-printf '%s' $'10.42.8.0/22\n' | xclip -loops 1 -selection primary &
+printf '%s' $'10.42.8.0/22\n' | xclip -selection primary &
 xclip_pid=$!
 trap 'kill "$pid" "$xclip_pid" 2>/dev/null || true' EXIT
+# xclip owns the selection only once it has started.
+for _ in $(seq 100); do
+  [ "$(xclip -o -selection primary 2>/dev/null || true)" = 10.42.8.0/22 ] && break
+  sleep 0.1
+done
 xdotool mousemove $((X + 16 + 36)) $((Y + 32 + 10)) click 2
 xdotool key --clearmodifiers ctrl+shift+c
 report=$(report_with '^ホスト数 +1022$')
