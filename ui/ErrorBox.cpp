@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -25,6 +27,23 @@ constexpr bool IsContinuation(char byte)
 constexpr std::size_t Units(char lead)
 {
     return static_cast<unsigned char>(lead) >= 0xF0 ? 2 : 1;
+}
+
+// The characters of a UTF-8 text, counted eight bytes at a time: a pasted
+// megabyte is counted for the box on every failed Calculate.
+std::size_t Characters(std::string_view text)
+{
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    std::size_t continuations = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, text.data() + i, sizeof bytes);
+        // A continuation byte is 10xxxxxx: its top bit set, the next one clear.
+        continuations += static_cast<std::size_t>(std::popcount(bytes & ~(bytes << 1) & kHighBits));
+    }
+    for (; i < text.size(); ++i) continuations += IsContinuation(text[i]);
+    return text.size() - continuations;
 }
 
 // Control characters as their visible symbols, so that the message stays
@@ -50,7 +69,7 @@ QString Quote(std::string_view text)
         units += Units(text[i]);
     }
     if (units <= kQuoteLimit) return Visible(text);
-    const auto characters = std::count_if(text.cbegin(), text.cend(), [](char c) { return !IsContinuation(c); });
+    const std::size_t characters = Characters(text);
     return Visible(text.substr(0, headEnd)) + QStringLiteral("…(%1 文字)").arg(characters);
 }
 
