@@ -171,12 +171,36 @@ void TranslateQtTexts()
         QCoreApplication::installTranslator(translator);
 }
 
+namespace {
+
+// In the window Qt's texts are first needed by a context menu, which Qt
+// builds while it handles the event: translated just before, it is Japanese,
+// and the start-up neither waits for the translation nor keeps its pages.
+class TranslateOnFirstMenu final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ContextMenu) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            TranslateQtTexts();
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 void ConfigureApplication()
 {
     QApplication::setApplicationName(QStringLiteral("yonamiru"));
     QApplication::setApplicationDisplayName(kTitle);
     QGuiApplication::setDesktopFileName(QStringLiteral(YONAMIRU_DESKTOP_ENTRY));
-    TranslateQtTexts();
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    QCoreApplication::instance()->installEventFilter(new TranslateOnFirstMenu(QCoreApplication::instance()));
     // Compiled in, the icon's pictures need no image reader at start-up.
     QIcon icon;
     icon.addPixmap(QPixmap(yonamiru_32_xpm));

@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QMenu>
 
 class TranslationTest : public QObject {
@@ -16,7 +17,11 @@ private Q_SLOTS:
         Window window;
         QLineEdit *edit = window.edit(1);
         edit->selectAll(); // so that every entry applies and none is left out
-        std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+        // Opened as a right click opens it, through the event.
+        QContextMenuEvent open(QContextMenuEvent::Mouse, edit->rect().center(), edit->mapToGlobal(edit->rect().center()));
+        QApplication::sendEvent(edit, &open);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
         QStringList texts;
         for (const QAction *action : menu->actions())
             if (!action->isSeparator()) texts << action->text().section(u'\t', 0, 0); // without the shortcut
@@ -25,6 +30,7 @@ private Q_SLOTS:
             QStringLiteral("コピー(&C)"),   QStringLiteral("貼り付け(&P)"), QStringLiteral("削除"),
             QStringLiteral("すべてを選択"),
         };
+        menu->close();
         QCOMPARE(texts, expected);
     }
 };
