@@ -1,0 +1,43 @@
+// Whole addresses as users copy them: "10.42.8.0", "10.42.8.0/22",
+// "10.42.8.0/255.255.252.0" or "10.42.8.0 255.255.252.0".
+#pragma once
+
+#include "sheet.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace calc {
+
+using Octets = std::array<std::uint8_t, 4>;
+
+struct ParsedAddress {
+    Octets address{};
+    std::optional<Octets> mask; // given as a prefix or as octets
+};
+
+// Reads, after trimming blanks (space, tab) at both ends, exactly the forms
+// A.B.C.D, A.B.C.D/N (N 0 to 32), A.B.C.D/M.M.M.M and A.B.C.D M.M.M.M (one or
+// more blanks between), each octet one to three decimal digits up to 255.
+// Anything else is not an address; a mask given as octets need not be
+// contiguous, since the calculation works bitwise on any mask.
+std::optional<ParsedAddress> ParseAddress(std::string_view text);
+
+// "A.B.C.D", or "A.B.C.D/M.M.M.M" where a mask is given: a text that
+// ParseAddress reads back to the same octets.
+std::string FormatAddress(const ParsedAddress &parsed);
+
+// The mask of a prefix length from 0 to 32.
+Octets PrefixMask(int length);
+
+// Writes the four octets into the address row or the mask row of the sheet.
+enum class InputRow { Address, Mask };
+void WriteOctets(AddressSheet &sheet, InputRow row, const Octets &octets);
+
+// Writes the address, and the mask where one is given, into the input fields.
+void WriteInputs(AddressSheet &sheet, const ParsedAddress &parsed);
+
+} // namespace calc

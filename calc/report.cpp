@@ -1,0 +1,142 @@
+#include "report.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace calc {
+namespace {
+
+using enum Field;
+
+struct Line {
+    std::string_view label;
+    std::array<Field, 4> fields; // a single field repeats itself
+};
+
+constexpr std::array<Line, 10> kLines{{
+    {"IPアドレス", {AddressOctet1, AddressOctet2, AddressOctet3, AddressOctet4}},
+    {"サブネットマスク(10進数)", {MaskOctet1, MaskOctet2, MaskOctet3, MaskOctet4}},
+    {"ネットワークアドレス", {NetworkOctet1, NetworkOctet2, NetworkOctet3, NetworkOctet4}},
+    {"ブロードキャストアドレス", {BroadcastOctet1, BroadcastOctet2, BroadcastOctet3, BroadcastOctet4}},
+    {"ホスト数", {Hosts, Hosts, Hosts, Hosts}},
+    {"IPアドレス(2進数)", {AddressBits1, AddressBits2, AddressBits3, AddressBits4}},
+    {"サブネットマスク(2進数)", {MaskBits1, MaskBits2, MaskBits3, MaskBits4}},
+    {"NOT サブネットマスク(2進数)", {NotMaskBits1, NotMaskBits2, NotMaskBits3, NotMaskBits4}},
+    {"IPアドレス AND サブネットマスク(2進数)", {AndBits1, AndBits2, AndBits3, AndBits4}},
+    {"IPアドレス OR (NOT(サブネットマスク))(2進数)", {OrBits1, OrBits2, OrBits3, OrBits4}},
+}};
+constexpr std::size_t kMaskLine = 1;
+constexpr std::size_t kMaskBitsLine = 6;
+
+// Columns a UTF-8 text takes in a terminal: East Asian wide and full-width
+// characters take two.
+std::size_t DisplayWidth(std::string_view text)
+{
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        char32_t c = lead;
+        std::size_t length = 1;
+        if (lead >= 0xF0) c = lead & 0x07, length = 4;
+        else if (lead >= 0xE0) c = lead & 0x0F, length = 3;
+        else if (lead >= 0xC0) c = lead & 0x1F, length = 2;
+        for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
+            c = c << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += length;
+        const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
+                          (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+                          (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+                          (c >= 0xFFE0 && c <= 0xFFE6) || c >= 0x20000;
+        width += wide ? 2 : 1;
+    }
+    return width;
+}
+
+// A control character pasted into a field would break the report's lines;
+// it shows as its visible symbol instead.
+std::string Printable(std::string text)
+{
+    std::string out;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) {
+            const char32_t symbol = c == 0x7F ? 0x2421 : 0x2400 + c;
+            out += static_cast<char>(0xE0 | symbol >> 12);
+            out += static_cast<char>(0x80 | (symbol >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (symbol & 0x3F));
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+std::string Value(const AddressSheet &sheet, const Line &line)
+{
+    if (line.fields[0] == line.fields[1]) return Printable(sheet.ReadField(line.fields[0]));
+    std::string value;
+    bool any = false;
+    for (std::size_t i = 0; i < line.fields.size(); ++i) {
+        const std::string text = sheet.ReadField(line.fields[i]);
+        any = any || !text.empty();
+        if (i > 0) value += '.';
+        value += Printable(text);
+    }
+    return any ? value : std::string();
+}
+
+constexpr int kNotContiguous = -1;
+
+// The prefix length of the shown mask bits, or kNotContiguous for a mask whose
+// ones do not run from the left; nothing where the row is not wholly shown.
+std::optional<int> PrefixOfShownMask(const AddressSheet &sheet)
+{
+    std::uint32_t mask = 0;
+    for (const Field field : kLines[kMaskBitsLine].fields) {
+        const std::string bits = sheet.ReadField(field);
+        if (bits.size() != 8 || bits.find_first_not_of("01") != std::string::npos) return std::nullopt;
+        for (const char bit : bits) mask = mask << 1 | (bit == '1' ? 1u : 0u);
+    }
+    const std::uint32_t hosts = ~mask;
+    if ((hosts & (hosts + 1)) != 0) return kNotContiguous;
+    int length = 0;
+    while (length < 32 && (mask >> (31 - length) & 1) != 0) ++length;
+    return length;
+}
+
+} // namespace
+
+std::string ResultReport(const AddressSheet &sheet)
+{
+    std::size_t column = 0;
+    for (const Line &line : kLines) column = std::max(column, DisplayWidth(line.label));
+    column += 2;
+
+    std::string report;
+    for (std::size_t i = 0; i < kLines.size(); ++i) {
+        std::string value = Value(sheet, kLines[i]);
+        if (i == kMaskLine && !value.empty()) {
+            if (const auto prefix = PrefixOfShownMask(sheet))
+                value += *prefix == kNotContiguous ? std::string(" (連続していないマスク)")
+                                                   : " (/" + std::to_string(*prefix) + ")";
+        }
+        report += kLines[i].label;
+        if (!value.empty()) report.append(column - DisplayWidth(kLines[i].label), ' ').append(value);
+        report += '\n';
+    }
+
+    const auto outputs = std::count_if(Fields().begin(), Fields().end(), [&](const FieldInfo &info) {
+        return info.kind == FieldKind::Output;
+    });
+    const auto shown = std::count_if(Fields().begin(), Fields().end(), [&](const FieldInfo &info) {
+        return info.kind == FieldKind::Output && !sheet.ReadField(info.field).empty();
+    });
+    if (shown == 0) report += "※計算結果は表示されていません。\n";
+    else if (shown < outputs) report += "※表示されていない計算結果があります。\n";
+    return report;
+}
+
+} // namespace calc

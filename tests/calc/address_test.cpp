@@ -1,0 +1,88 @@
+#include "address.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+using calc::Octets;
+using calc::ParseAddress;
+
+struct AcceptedCase {
+    std::string text;
+    Octets address;
+    std::optional<Octets> mask;
+};
+
+class Accepted : public testing::TestWithParam<AcceptedCase> {};
+
+TEST_P(Accepted, GivesTheOctets)
+{
+    const auto parsed = ParseAddress(GetParam().text);
+    ASSERT_TRUE(parsed) << GetParam().text;
+    EXPECT_EQ(parsed->address, GetParam().address);
+    EXPECT_EQ(parsed->mask, GetParam().mask);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, Accepted, testing::Values(
+    AcceptedCase{"10.42.8.0", {10, 42, 8, 0}, std::nullopt},
+    AcceptedCase{"  10.42.8.0\t", {10, 42, 8, 0}, std::nullopt},
+    AcceptedCase{"10.42.8.0/22 ", {10, 42, 8, 0}, Octets{255, 255, 252, 0}},
+    AcceptedCase{"010.042.008.000", {10, 42, 8, 0}, std::nullopt},
+    AcceptedCase{"255.255.255.255", {255, 255, 255, 255}, std::nullopt},
+    AcceptedCase{"10.42.8.0/22", {10, 42, 8, 0}, Octets{255, 255, 252, 0}},
+    AcceptedCase{"1.2.3.4/0", {1, 2, 3, 4}, Octets{0, 0, 0, 0}},
+    AcceptedCase{"1.2.3.4/32", {1, 2, 3, 4}, Octets{255, 255, 255, 255}},
+    AcceptedCase{"1.2.3.4/08", {1, 2, 3, 4}, Octets{255, 0, 0, 0}},
+    AcceptedCase{"192.168.0.1/255.255.255.0", {192, 168, 0, 1}, Octets{255, 255, 255, 0}},
+    AcceptedCase{"192.168.0.1 255.0.255.0", {192, 168, 0, 1}, Octets{255, 0, 255, 0}},
+    AcceptedCase{"192.168.0.1 \t  255.255.0.0 ", {192, 168, 0, 1}, Octets{255, 255, 0, 0}}));
+
+class Refused : public testing::TestWithParam<std::string> {};
+
+TEST_P(Refused, IsNotAnAddress)
+{
+    EXPECT_FALSE(ParseAddress(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, Refused, testing::Values(
+    "", "   ", "1", "1.2", "1.2.3", "1.2.3.4.5", "256.1.1.1", "1.2.3.256", "0001.2.3.4",
+    "+1.2.3.4", "1.2.3.+4", "1e2.0.0.1", "-1.2.3.4", "１.２.３.４", "1.2.3.4/33", "1.2.3.4/",
+    "1.2.3.4/100", "1.2.3.4.", ".1.2.3.4", "1..2.3", "1.2. 3.4", "1 .2.3.4", "1.2.3.4 /24",
+    "1.2.3.4/ 24", "1.2.3.4/24x", "1.2.3.4 255.255.255", "1.2.3.4/255.255.255.256",
+    "1.2.3.4 24", "0x1.2.3.4", "1.2.3.4\n255.0.0.0", "1.2.3.4,255.0.0.0",
+    std::string("1.2.3.4\0", 8)));
+
+TEST(FormatAddress, ReadsBackToTheSameOctets)
+{
+    for (const char *text : {"10.42.8.0", "10.42.8.0/22", "001.002.003.004 255.0.255.0"}) {
+        const auto parsed = ParseAddress(text);
+        ASSERT_TRUE(parsed);
+        const auto again = ParseAddress(calc::FormatAddress(*parsed));
+        ASSERT_TRUE(again) << calc::FormatAddress(*parsed);
+        EXPECT_EQ(again->address, parsed->address);
+        EXPECT_EQ(again->mask, parsed->mask);
+    }
+    EXPECT_EQ(calc::FormatAddress(*ParseAddress("010.42.8.0/22")), "10.42.8.0/255.255.252.0");
+}
+
+TEST(WriteInputs, KeepsTheMaskWhereNoneIsGiven)
+{
+    calc::TableSheet sheet;
+    calc::WriteInputs(sheet, *ParseAddress("10.42.8.7"));
+    EXPECT_EQ(sheet.ReadField(calc::Field::AddressOctet1), "10");
+    EXPECT_EQ(sheet.ReadField(calc::Field::AddressOctet4), "7");
+    EXPECT_EQ(sheet.ReadField(calc::Field::MaskOctet4), "0");
+
+    calc::WriteInputs(sheet, *ParseAddress("10.42.8.7/20"));
+    EXPECT_EQ(sheet.ReadField(calc::Field::MaskOctet3), "240");
+    EXPECT_EQ(sheet.ReadField(calc::Field::MaskOctet4), "0");
+
+    calc::WriteOctets(sheet, calc::InputRow::Mask, {1, 2, 3, 4});
+    EXPECT_EQ(sheet.ReadField(calc::Field::MaskOctet1), "1");
+    EXPECT_EQ(sheet.ReadField(calc::Field::AddressOctet1), "10");
+}
+
+} // namespace
