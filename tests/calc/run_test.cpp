@@ -1,4 +1,3 @@
-#include "calc/convert.h"
 #include "calc/run.h"
 #include "tests/support/convert_error.h"
 #include "tests/support/reference.h"
