@@ -1,16 +1,21 @@
-// Starts a program and reports how long its window took to be mapped and how
-// much resident memory the program needed at its peak.
+// Starts a program and reports how long its window took to be mapped and to
+// show its first complete picture, and how much resident memory the program
+// needed at its peak.
 //
 //   map_watch TITLE PROGRAM [ARGUMENT...]
 //
-// Prints "<microseconds from start to map> <peak resident KiB>" and exits 0
-// once the program, closed through its window, has ended with exit code 0.
-// The map is seen as an X event on the root window, so the clock stops as
-// soon as the server maps the window rather than at the next poll.
+// Prints "<µs from start to map> <µs from start to first paint> <peak KiB>"
+// and exits 0 once the program, closed through its window, has ended with
+// exit code 0. The map is an X event on the root window; the first paint is
+// the moment the program's drawing (seen through the DAMAGE extension) has
+// covered the whole window. Damage is watched on the root window from before
+// the program starts, so no drawing can come before the watch, however late
+// the watcher learns which window is the program's.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <poll.h>
 #include <spawn.h>
@@ -110,6 +115,43 @@ bool AwaitEither(int first, int second, Clock::time_point deadline)
     }
 }
 
+// The program's window as the watcher has found it.
+struct Watched {
+    Window window = None;
+    XRectangle place{}; // on the root window
+    Region painted = nullptr;
+    Clock::duration mapped{};
+    Clock::duration painted_at{};
+    bool complete = false;
+};
+
+void OnMap(Display *display, const XMapEvent &map, pid_t pid, const std::string &wanted, Clock::duration at,
+           Watched &watched)
+{
+    if (watched.window != None || map.event != DefaultRootWindow(display)) return;
+    if (OwnerPid(display, map.window) != static_cast<unsigned long>(pid) || Title(display, map.window) != wanted)
+        return;
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, map.window, &attributes)) return;
+    watched.window = map.window;
+    watched.place = {static_cast<short>(attributes.x), static_cast<short>(attributes.y),
+                     static_cast<unsigned short>(attributes.width), static_cast<unsigned short>(attributes.height)};
+    watched.painted = XCreateRegion();
+    watched.mapped = at;
+}
+
+void OnDamage(const XDamageNotifyEvent &damage, Clock::duration at, Watched &watched)
+{
+    if (watched.window == None || watched.complete) return;
+    XRectangle area = damage.area;
+    XUnionRectWithRegion(&area, watched.painted, watched.painted);
+    const XRectangle &place = watched.place;
+    if (XRectInRegion(watched.painted, place.x, place.y, place.width, place.height) == RectangleIn) {
+        watched.complete = true;
+        watched.painted_at = at;
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -119,9 +161,14 @@ int main(int argc, char *argv[])
 
     Display *display = XOpenDisplay(nullptr);
     if (!display) return Fail("cannot open the display");
+    int damageEvent = 0;
+    int damageError = 0;
+    if (!XDamageQueryExtension(display, &damageEvent, &damageError)) return Fail("the display has no DAMAGE extension");
     const Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
-    XSync(display, False); // the selection must be in force before the program can map anything
+    // Drawing into any window shows as damage to the root window beneath it.
+    XDamageCreate(display, root, XDamageReportRawRectangles);
+    XSync(display, False); // both watches must be in force before the program can draw anything
 
     const auto start = Clock::now();
     pid_t pid = 0;
@@ -131,34 +178,32 @@ int main(int argc, char *argv[])
 
     const int connection = ConnectionNumber(display);
     const auto deadline = start + kPatience;
-    Window mapped = None;
-    Clock::duration startup{};
-    while (mapped == None) {
-        while (mapped == None && XPending(display)) {
+    Watched watched;
+    while (!watched.complete) {
+        while (!watched.complete && XPending(display)) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type != MapNotify) continue;
-            const auto at = Clock::now();
-            const Window window = event.xmap.window;
-            if (OwnerPid(display, window) == static_cast<unsigned long>(pid) && Title(display, window) == wanted) {
-                mapped = window;
-                startup = at - start;
-            }
+            const auto at = Clock::now() - start;
+            if (event.type == MapNotify) OnMap(display, event.xmap, pid, wanted, at, watched);
+            if (event.type == damageEvent + XDamageNotify)
+                OnDamage(*reinterpret_cast<const XDamageNotifyEvent *>(&event), at, watched);
         }
-        if (mapped != None) break;
+        if (watched.complete) break;
         if (!AwaitEither(connection, process, deadline)) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
-            return Fail("the window did not appear in time");
+            return Fail(watched.window == None ? "the window did not appear in time"
+                                               : "the window was not painted in time");
         }
         pollfd ended{process, POLLIN, 0};
         if (poll(&ended, 1, 0) == 1 && !XPending(display)) {
             waitpid(pid, nullptr, 0);
-            return Fail("the program ended before its window appeared");
+            return Fail("the program ended before its window was painted");
         }
     }
+    XDestroyRegion(watched.painted);
 
-    RequestClose(display, mapped);
+    RequestClose(display, watched.window);
     if (!AwaitEither(process, -1, Clock::now() + kPatience)) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
@@ -170,7 +215,9 @@ int main(int argc, char *argv[])
     XCloseDisplay(display);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return Fail("the program did not exit cleanly");
 
-    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(startup).count();
-    std::printf("%lld %ld\n", static_cast<long long>(micros), usage.ru_maxrss);
+    const auto micros = [](Clock::duration d) {
+        return static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(d).count());
+    };
+    std::printf("%lld %lld %ld\n", micros(watched.mapped), micros(watched.painted_at), usage.ru_maxrss);
     return 0;
 }

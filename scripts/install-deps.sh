@@ -8,6 +8,11 @@ set -euo pipefail
 run_packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools fonts-ipafont-gothic)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils openbox
                clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev libx11-dev)
+test_packages+=(appstream-compose librsvg2-common lintian devscripts debhelper build-essential man-db)  # store catalogue, Debian package, manual pages
+test_packages+=(qt6ct gnome-themes-extra fonts-vlgothic libxdamage-dev imagemagick)  # dark themes, stand-in face, first paint, screenshots
+run_packages+=(qt6-translations-l10n)  # Qt's own texts in Japanese
+test_packages+=(xclip locales)  # real-window results through the clipboard; start-up messages in Japanese locales
+test_packages+=(weston qt6-wayland python3-pyatspi dbus-daemon at-spi2-core)  # the window under a Wayland compositor
 
 case "${1:-run}" in
   run) wanted=("${run_packages[@]}") ;;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Retakes the README's screenshots: the window after Calculate on its initial
-# inputs, at scale 1 and at scale 2. Needs a built program (scripts/run.sh or
-# scripts/test.sh) plus xvfb, xdotool and imagemagick.
+# inputs, at scale 1, at scale 2, and in a dark desktop theme (Qt's gtk3
+# platform theme with Adwaita-dark, as a GNOME desktop in dark style gives).
+# Needs a built program (scripts/run.sh or scripts/test.sh) plus xvfb,
+# xdotool, imagemagick, qt6-gtk-platformtheme and gnome-themes-extra.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,8 +15,16 @@ shoot() { # OUTPUT [ENVIRONMENT...]
     env "$@" build/ui/yonamiru & pid=$!
     window=$(timeout 20 xdotool search --sync --onlyvisible --name "^ヨナミル$" | head -n 1)
     xdotool windowfocus --sync "$window"
+    # The window before Calculate, then again until the results have been
+    # drawn and the picture holds still.
+    before=$(import -window "$window" rgb:- | md5sum)
     xdotool key --clearmodifiers alt+r
-    sleep 0.5
+    last=$before
+    for ((i = 0; i < 200; i++)); do
+      now=$(import -window "$window" rgb:- | md5sum)
+      [ "$now" != "$before" ] && [ "$now" = "$last" ] && break
+      last=$now
+    done
     import -window "$window" "$output"
     kill "$pid"' _ "$output" "$@"
   echo "wrote $output"
@@ -23,3 +33,4 @@ shoot() { # OUTPUT [ENVIRONMENT...]
 mkdir -p docs
 shoot docs/screenshot.png QT_SCALE_FACTOR=1
 shoot docs/screenshot-scale2.png QT_SCALE_FACTOR=2
+shoot docs/screenshot-dark.png QT_SCALE_FACTOR=1 QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark

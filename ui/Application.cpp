@@ -1,16 +1,23 @@
 #include "Application.h"
+#include "Theme.h"
+
+#include "Terminal.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
+#include <QTranslator>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "icons/yonamiru-16.xpm"
@@ -19,8 +26,6 @@
 namespace {
 
 const QString kTitle = QStringLiteral("ヨナミル");
-const QString kWindowFont = QStringLiteral("ＭＳ Ｐゴシック");
-const QString kWindowFontStandIn = QStringLiteral("IPAPGothic");
 
 struct HeldMessage {
     QtMsgType type;
@@ -30,20 +35,70 @@ struct HeldMessage {
 std::vector<HeldMessage> heldMessages;
 QtMessageHandler defaultHandler = nullptr;
 
+QMessageLogContext ContextOf(const HeldMessage &message)
+{
+    return {nullptr, 0, nullptr, message.category.isNull() ? nullptr : message.category.constData()};
+}
+
+// The sentence after Qt's own messages when the application object cannot
+// be created, in Japanese and in English.
+struct StartupSentence {
+    const char *japanese;
+    const char *english;
+};
+constexpr StartupSentence kNoDisplay{
+    "yonamiru: ディスプレイに接続できないため起動できません"
+    "（グラフィカルなセッションで起動するか、DISPLAY か WAYLAND_DISPLAY を設定してください）。",
+    "yonamiru: cannot start because no display can be reached"
+    " (start it in a graphical session, or set DISPLAY or WAYLAND_DISPLAY).",
+};
+constexpr StartupSentence kNoPlatformPlugin{
+    "yonamiru: Qt のプラットフォームプラグインを読み込めないため起動できません"
+    "（上に挙げられたプラグインを -platform か QT_QPA_PLATFORM で選んでください）。",
+    "yonamiru: cannot start because the Qt platform plugin cannot be loaded"
+    " (choose one of the plugins listed above with -platform or QT_QPA_PLATFORM).",
+};
+
+// Qt ends with the same fatal message whatever kept the platform plugin from
+// starting; the warnings before it tell a display that cannot be reached
+// (xcb, Wayland) from a plugin that is missing or cannot be loaded.
+const StartupSentence &SentenceFor(const std::vector<HeldMessage> &messages)
+{
+    for (const auto &message : messages) {
+        if (message.text.contains(QLatin1String("could not connect to display")) ||
+            message.text.contains(QLatin1String("Failed to create wl_display")))
+            return kNoDisplay;
+    }
+    return kNoPlatformPlugin;
+}
+
+void WriteToTerminal(const QString &line)
+{
+    const std::string text = InLocaleEncoding(line.toStdString() + '\n');
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
 void HoldStartupMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type == QtFatalMsg) {
-        std::fputs("yonamiru: ディスプレイに接続できないため起動できません。"
-                   "グラフィカルなセッションで起動するか、DISPLAY を設定してください。\n",
-                   stderr);
+        // Written here, not through Qt's handler, which would abort.
+        for (const auto &message : heldMessages) {
+            WriteToTerminal(qFormatLogMessage(message.type, ContextOf(message), message.text));
+        }
+        WriteToTerminal(qFormatLogMessage(type, context, text));
+        const StartupSentence &sentence = SentenceFor(heldMessages);
+        WriteToTerminal(QString::fromUtf8(sentence.japanese));
+        if (!LocaleIsJapanese()) WriteToTerminal(QString::fromUtf8(sentence.english));
         std::_Exit(1);
     }
     heldMessages.push_back({type, QByteArray(context.category), text});
 }
 
-// A window manager frames the window only after it is shown; by the first
-// paint the frame is known, and the placement is corrected once if the frame
-// differs from what was known before.
+// A window manager frames the window only after it is shown, and the frame
+// is known once the window manager has taken the window in, which is before
+// the window first becomes active. Until then every event that may bring the
+// frame is watched, and the window is placed again by the frame it now has;
+// after it the window stays wherever the user moves it.
 class Centring final : public QObject {
 public:
     using QObject::QObject;
@@ -52,14 +107,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         auto &window = *static_cast<QWidget *>(watched);
-        if (event->type() == QEvent::Show && !placedWith_.isValid()) {
-            placedWith_ = window.frameGeometry().size();
-            window.move(CentredOrigin(window, placedWith_)); // the frame's top-left corner
-        } else if (event->type() == QEvent::Paint && placedWith_.isValid()) {
-            const QSize frame = window.frameGeometry().size();
-            // The window manager took the first request as the frame's place
-            // and goes on doing so for the window's own position.
-            if (frame != placedWith_) window.windowHandle()->setPosition(CentredOrigin(window, frame));
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Paint:
+        case QEvent::WindowActivate:
+            if (window.isVisible()) Place(window);
+            break;
+        default: break;
+        }
+        if (event->type() == QEvent::WindowActivate) {
             window.removeEventFilter(this);
             deleteLater();
         }
@@ -67,12 +125,20 @@ protected:
     }
 
 private:
-    static QPoint CentredOrigin(const QWidget &window, QSize frame)
+    void Place(QWidget &window)
     {
+        // The window's own frame, not the widget's copy of it, which can keep
+        // what a window manager's frame measured while it was being built.
+        QWindow &handle = *window.windowHandle();
+        const QSize frame = handle.frameGeometry().size();
+        if (frame == placedWith_) return;
+        placedWith_ = frame;
         const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
         const QRect desktop = screen->virtualGeometry();
-        return {std::max(desktop.left(), desktop.center().x() - frame.width() / 2),
-                std::max(desktop.top(), desktop.center().y() - frame.height() / 2)};
+        // The frame's top-left corner; a frame larger than the desktop keeps
+        // its title bar on it.
+        handle.setFramePosition({std::max(desktop.left(), desktop.left() + (desktop.width() - frame.width()) / 2),
+                                 std::max(desktop.top(), desktop.top() + (desktop.height() - frame.height()) / 2)});
     }
 
     QSize placedWith_;
@@ -89,23 +155,35 @@ void EndStartupGuard()
 {
     qInstallMessageHandler(defaultHandler);
     for (const auto &message : heldMessages) {
-        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
-        qt_message_output(message.type, context, message.text);
+        qt_message_output(message.type, ContextOf(message), message.text);
     }
     heldMessages.clear();
+}
+
+void TranslateQtTexts()
+{
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    // Without the translations installed Qt's texts stay English, and the
+    // program works as before.
+    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
 }
 
 void ConfigureApplication()
 {
     QApplication::setApplicationName(QStringLiteral("yonamiru"));
     QApplication::setApplicationDisplayName(kTitle);
+    QGuiApplication::setDesktopFileName(QStringLiteral(YONAMIRU_DESKTOP_ENTRY));
+    TranslateQtTexts();
     // Compiled in, the icon's pictures need no image reader at start-up.
     QIcon icon;
     icon.addPixmap(QPixmap(yonamiru_32_xpm));
     icon.addPixmap(QPixmap(yonamiru_16_xpm));
     QApplication::setWindowIcon(icon);
-    // Used only where the designed face is missing, as it is on Linux desktops.
-    QFont::insertSubstitution(kWindowFont, kWindowFontStandIn);
+    // Decided once here, before any text is measured.
+    WindowFace();
 }
 
 int ReportStartupFailure(const std::exception &error)

@@ -5,14 +5,22 @@
 
 class QWidget;
 
-// Until the application object exists, a failure to reach a display ends the
-// process with one sentence on standard error and exit code 1, not an abort.
+// Until the application object exists, Qt's messages are held back; a fatal
+// one (no display, no platform plugin) ends the process with exit code 1, not
+// an abort, after Qt's messages and one sentence naming the cause on
+// standard error.
 void GuardStartup();
 // Hands Qt's messages back to the default handler, replaying held ones.
 void EndStartupGuard();
 
-// Title, icon and the Japanese font; call once the application object exists.
+// Title, icon, Qt's texts in Japanese and the Japanese font; call once the
+// application object exists.
 void ConfigureApplication();
+
+// Qt's own texts (context menus, dialog buttons, the command line's messages)
+// in Japanese whatever the locale, as the window is Japanese in every locale.
+// Needs an application object, a QCoreApplication at least.
+void TranslateQtTexts();
 
 // The last-resort report of a window that could not be created; returns the
 // process's exit code.

@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "ErrorBox.h"
+#include "Theme.h"
 #include "WindowSheet.h"
 #include "run.h"
 #include "ui_Unit1.h"
@@ -67,6 +68,7 @@ TForm1::TForm1(QWidget *parent)
       ui(std::make_unique<Ui::TForm1>())
 {
     ui->setupUi(this);
+    ApplyTheme(*this);
     // An accelerator also answers with Shift held, as its letter's other case.
     for (QPushButton *button : {ui->Button1, ui->Button2}) {
         const QKeySequence accelerator = QKeySequence::mnemonic(button->text());

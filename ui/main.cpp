@@ -1,14 +1,57 @@
 #include "Application.h"
+#include "CommandLine.h"
+#include "Results.h"
+#include "Terminal.h"
 #include "Unit1.h"
+#include "WindowSheet.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
+#include <clocale>
 #include <memory>
+#include <vector>
+
+namespace {
+
+// Where a Wayland session also offers X11 (XWayland), the window takes X11,
+// where it can centre itself and keeps the compositor's title bar; a platform
+// the user chose stands.
+bool PreferX11(const CommandLine &line)
+{
+    return !line.platformChosen && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY");
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    // As the application object would; --print and the messages before it
+    // need the locale's encoding too.
+    std::setlocale(LC_ALL, "");
+    CommandLine line = ReadCommandLine(argc, argv);
+    if (line.action == CommandLine::Action::Print) return PrintResults(*line.address);
+    if (line.action != CommandLine::Action::Window) {
+        // Read once more with Qt's part of the texts (usage, unknown options)
+        // in Japanese, which needs an application object but no display.
+        QCoreApplication core(argc, argv);
+        TranslateQtTexts();
+        line = ReadCommandLine(argc, argv);
+        const bool refused = line.action == CommandLine::Action::Refuse;
+        WriteText(refused ? stderr : stdout, line.text);
+        return refused ? 2 : 0;
+    }
+
+    std::vector<char *> arguments(argv, argv + argc);
+    char platformOption[] = "-platform";
+    char x11[] = "xcb";
+    if (PreferX11(line)) arguments.insert(arguments.begin() + 1, {platformOption, x11});
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+
     GuardStartup();
-    QApplication application(argc, argv);
+    QApplication application(count, arguments.data());
     EndStartupGuard();
     ConfigureApplication();
 
@@ -17,6 +60,11 @@ int main(int argc, char *argv[])
         Form1 = std::make_unique<TForm1>();
     } catch (const std::exception &error) {
         return ReportStartupFailure(error);
+    }
+    if (line.address) {
+        WindowSheet sheet(*Form1);
+        calc::WriteInputs(sheet, *line.address);
+        Form1->Button1Click();
     }
     CentreOnDesktop(*Form1);
     Form1->show();

@@ -1,5 +1,6 @@
 // The floor the program's start-up is measured against: the least a Qt
-// Widgets window with the program's title, size and font costs to show.
+// Widgets window with the program's title, size and face costs to show. The
+// face is named as installed, the cheapest way Qt has to reach it.
 #include <QApplication>
 #include <QFont>
 #include <QLabel>
@@ -8,12 +9,9 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    const QString family = QStringLiteral("ＭＳ Ｐゴシック");
-    QFont::insertSubstitution(family, QStringLiteral("IPAPGothic"));
-
     QWidget window;
     window.setWindowTitle(QStringLiteral("ヨナミル"));
-    window.setFont(QFont(family, 9));
+    window.setFont(QFont(QStringLiteral("IPAPGothic"), 9));
     window.setFixedSize(358, 519);
     QLabel label(QStringLiteral("IPアドレス"), &window);
     window.show();

@@ -85,10 +85,12 @@ private Q_SLOTS:
             return w.child<QLabel>(label)->palette().color(QPalette::WindowText);
         };
         QCOMPARE(colourOf("Label3"), QColor(128, 0, 0));
-        QCOMPARE(colourOf("Label5"), QColor(255, 0, 0));
+        // The note keeps its red, darkened only as far as it needs to read.
+        QCOMPARE(colourOf("Label5").hue(), 0);
+        QCOMPARE(colourOf("Label5").saturation(), 255);
         QCOMPARE(colourOf("Label7"), QColor(128, 0, 128));
         QCOMPARE(colourOf("Label1"), QApplication::palette().color(QPalette::Link));
-        QCOMPARE(w.edit(1)->palette().color(QPalette::Text), QColor(0, 0, 0));
+        QCOMPARE(w.edit(1)->palette().color(QPalette::Text), QApplication::palette().color(QPalette::Text));
         QCOMPARE(w.edit(5)->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Midlight));
         QCOMPARE(w.edit(1)->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
     }

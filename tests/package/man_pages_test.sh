@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The manual pages must format without a single warning, as man shows them
+# and as lintian checks them.
+#   man_pages_test.sh PAGE...
+set -uo pipefail
+for tool in man groff; do
+  command -v "$tool" >/dev/null || { echo "SKIP: needs $tool (packages man-db and groff-base)"; exit 77; }
+done
+
+status=0
+clean() {
+  local findings
+  findings=$(LC_ALL=C.UTF-8 MANWIDTH=80 "$@" 2>&1 >/dev/null)
+  if [ -n "$findings" ]; then
+    printf 'FAIL: %s:\n%s\n' "$*" "$findings" >&2
+    status=1
+  else
+    echo "clean: $*"
+  fi
+}
+
+for page in "$@"; do
+  [ -s "$page" ] || { echo "FAIL: $page is missing or empty" >&2; status=1; continue; }
+  clean man --warnings -E UTF-8 -l -Tutf8 -Z "$page"
+  # A translated page (under ja/) is read as UTF-8; the English one must stay
+  # ASCII, so that it also formats for a terminal that is not UTF-8.
+  if [[ $page == */ja/* ]]; then
+    clean groff -ww -z -man -K utf8 -Tutf8 "$page"
+  else
+    clean groff -ww -z -man -Tascii "$page"
+  fi
+done
+exit "$status"

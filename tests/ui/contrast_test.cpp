@@ -1,0 +1,203 @@
+// Every text of the window and of the error box reads against its own
+// background (WCAG AA, 4.5:1), measured on the drawn pixels, in a light and
+// in two dark desktop palettes applied while the window is open.
+#include "Application.h"
+#include "Theme.h"
+#include "WindowFixture.h"
+
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+#include <QStyle>
+
+#include <functional>
+
+namespace {
+
+constexpr double kLeast = 4.5;
+
+// Colours of the 21 palette roles in QPalette::ColorRole order, as qt6ct
+// writes its schemes: the qt6ct "darker" scheme, and what Qt's gtk3 platform
+// theme gives with Adwaita-dark.
+const char kDarker[] = "#ffffff #424245 #979797 #5e5c5b #302f2e #4a4947 #ffffff #ffffff #ffffff #3d3d3d #222020 "
+                       "#e7e4e0 #12608a #f9f9f9 #0986d3 #a70b06 #5c5b5a #ffffff #3f3f36 #ffffff #ffffff";
+const char kAdwaitaDark[] = "#f0f0f0 #323232 #4b4b4b #2a2a2a #212121 #262626 #f0f0f0 #4b4b4b #f0f0f0 #242424 #323232 "
+                            "#191919 #308cc6 #f0f0f0 #308cc6 #ff00ff #2b2b2b #000000 #ffffdc #000000 #f0f0f0";
+
+QPalette Scheme(const char *colours)
+{
+    QPalette palette;
+    const auto names = QByteArray(colours).split(' ');
+    for (int role = 0; role < names.size(); ++role)
+        palette.setColor(static_cast<QPalette::ColorRole>(role), QColor(QString::fromLatin1(names[role])));
+    return palette;
+}
+
+QPalette Light()
+{
+    return QApplication::style()->standardPalette();
+}
+
+struct Seen {
+    QColor background; // the commonest pixel
+    QColor text;       // the pixel that stands out most from it
+    double ratio = 0;
+};
+
+Seen Measure(const QImage &image, const QRect &area)
+{
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) ++counts[image.pixel(x, y)];
+    Seen seen;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) most = it.value(), seen.background = QColor(it.key());
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const double ratio = ContrastRatio(QColor(it.key()), seen.background);
+        if (ratio > seen.ratio) seen.ratio = ratio, seen.text = QColor(it.key());
+    }
+    return seen;
+}
+
+// Where a widget's text is drawn, inside any frame.
+QRect TextArea(const QWidget &widget, const QWidget &window)
+{
+    const QRect place(widget.mapTo(&window, QPoint()), widget.size());
+    return qobject_cast<const QLabel *>(&widget) ? place : place.adjusted(3, 3, -3, -3);
+}
+
+void CheckTexts(QWidget &window, const QList<QWidget *> &widgets, const char *palette)
+{
+    const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (const QWidget *widget : widgets) {
+        const Seen seen = Measure(image, TextArea(*widget, window));
+        QVERIFY2(seen.ratio >= kLeast, qPrintable(QStringLiteral("%1 in %2: %3 on %4, %5:1")
+                                                      .arg(widget->objectName(), QLatin1String(palette),
+                                                           seen.text.name(), seen.background.name())
+                                                      .arg(seen.ratio, 0, 'f', 2)));
+    }
+}
+
+// Opens the error box, hands it to `check` and closes it.
+void WithErrorBox(Window &w, const std::function<void(QMessageBox &)> &check)
+{
+    bool seen = false;
+    std::function<void()> look = [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return QTimer::singleShot(0, look);
+        check(*box);
+        seen = true;
+        box->button(QMessageBox::Ok)->click();
+    };
+    QTimer::singleShot(0, look);
+    w.edit(1)->setText(QStringLiteral("x"));
+    w.button(1)->click();
+    QVERIFY(seen);
+}
+
+float Hue(const QColor &colour)
+{
+    return colour.toHsl().hslHueF();
+}
+
+} // namespace
+
+class ContrastTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { ConfigureApplication(); }
+    void cleanup() { QApplication::setPalette(Light()); }
+
+    void textsRead_data()
+    {
+        QTest::addColumn<QPalette>("palette");
+        QTest::newRow("light") << Light();
+        QTest::newRow("qt6ct darker") << Scheme(kDarker);
+        QTest::newRow("gtk3 Adwaita-dark") << Scheme(kAdwaitaDark);
+    }
+
+    // The palette changes under an open window, as a theme switch does.
+    void textsRead()
+    {
+        QFETCH(QPalette, palette);
+        Window w;
+        w.button(1)->click(); // every field then holds a text
+        QApplication::setPalette(palette);
+        // The window takes the new palette as its own face.
+        QTRY_COMPARE(w.form->palette().color(QPalette::Window), palette.color(QPalette::Window));
+        QList<QWidget *> widgets;
+        for (QWidget *child : w.form->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            widgets << child;
+        QCOMPARE(widgets.size(), 50);
+        CheckTexts(*w.form, widgets, QTest::currentDataTag());
+
+        // The selected text of a focused field, on its highlight.
+        QLineEdit *edit = w.edit(1);
+        edit->setFocus();
+        edit->selectAll();
+        const QImage field = edit->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int selected = edit->fontMetrics().horizontalAdvance(edit->text());
+        const Seen selection = Measure(field, QRect(5, 4, selected - 2, edit->height() - 8));
+        QVERIFY(selection.background != edit->palette().color(QPalette::Base));
+        QVERIFY2(selection.ratio >= kLeast, qPrintable(QStringLiteral("selection: %1 on %2, %3:1")
+                                                           .arg(selection.text.name(), selection.background.name())
+                                                           .arg(selection.ratio, 0, 'f', 2)));
+
+        WithErrorBox(w, [](QMessageBox &box) {
+            const QList<QWidget *> texts = {box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")),
+                                            box.button(QMessageBox::Ok)};
+            QVERIFY(texts[0]);
+            CheckTexts(box, texts, "the error box");
+        });
+    }
+
+    // The designed hues stay: on a light palette the designed colours that
+    // read are kept exactly, and the red note is the nearest red that reads.
+    void huesKept_data()
+    {
+        QTest::addColumn<QPalette>("palette");
+        QTest::addColumn<bool>("light");
+        QTest::newRow("light") << Light() << true;
+        QTest::newRow("qt6ct darker") << Scheme(kDarker) << false;
+        QTest::newRow("gtk3 Adwaita-dark") << Scheme(kAdwaitaDark) << false;
+    }
+
+    void huesKept()
+    {
+        QFETCH(QPalette, palette);
+        QFETCH(bool, light);
+        Window w;
+        QApplication::setPalette(palette);
+        QTRY_COMPARE(w.form->palette().color(QPalette::Window), palette.color(QPalette::Window));
+        const QImage image = w.form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const auto textOf = [&](const char *name) {
+            return Measure(image, TextArea(*w.child<QLabel>(name), *w.form)).text;
+        };
+        const struct {
+            const char *label;
+            QColor designed;
+        } headings[] = {{"Label3", QColor(128, 0, 0)}, {"Label7", QColor(128, 0, 128)}, {"Label5", QColor(255, 0, 0)}};
+        for (const auto &[label, designed] : headings) {
+            const QColor text = textOf(label);
+            QVERIFY2(qAbs(Hue(text) - Hue(designed)) < 0.02f, qPrintable(QLatin1String(label) + text.name()));
+            // Antialiasing leaves the darkest pixel a few levels off the colour.
+            if (light && designed != QColor(255, 0, 0))
+                QVERIFY2(qAbs(text.red() - designed.red()) + qAbs(text.green() - designed.green()) +
+                                 qAbs(text.blue() - designed.blue()) <= 12,
+                         qPrintable(QLatin1String(label) + text.name()));
+        }
+        const QColor note = textOf("Label5");
+        if (light) {
+            // Darker than the designed red, but no more than it takes.
+            QVERIFY2(note.red() >= 0xb0 && note.red() < 0xff, qPrintable(note.name()));
+        } else {
+            // Heading and note stay apart as maroon and red are.
+            QVERIFY(ContrastRatio(textOf("Label3"), note) > 1.2);
+        }
+    }
+};
+
+QTEST_MAIN(ContrastTest)
+#include "contrast_test.moc"

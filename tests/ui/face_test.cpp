@@ -1,0 +1,70 @@
+// The window under a font set without the face its labels were sized for:
+// the face in use is the one named by FACE_EXPECTED (empty where the font set
+// holds no Japanese face, which earns one warning), and no label is cut short.
+#include "Application.h"
+#include "Theme.h"
+#include "WindowFixture.h"
+
+#include <QFontInfo>
+#include <QLabel>
+
+namespace {
+
+int faceWarnings = 0;
+QtMessageHandler passOn = nullptr;
+
+void CountFaceWarnings(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtWarningMsg && text.contains(QStringLiteral("日本語のフォント"))) ++faceWarnings;
+    passOn(type, context, text);
+}
+
+} // namespace
+
+class FaceTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        passOn = qInstallMessageHandler(CountFaceWarnings);
+        ConfigureApplication();
+    }
+
+    void faceInUse()
+    {
+        const QString expected = qEnvironmentVariable("FACE_EXPECTED");
+        Window w;
+        Window another; // the face is decided once, not per window
+        if (expected.isEmpty()) {
+            QCOMPARE(faceWarnings, 1);
+        } else {
+            QCOMPARE(faceWarnings, 0);
+            QCOMPARE(WindowFace(), expected);
+            for (const QLabel *label : w.form->findChildren<QLabel *>())
+                QCOMPARE(QFontInfo(label->font()).family(), expected);
+        }
+    }
+
+    void labelsShowTheirWholeText()
+    {
+        Window w;
+        const auto labels = w.form->findChildren<QLabel *>();
+        QCOMPARE(labels.size(), 11);
+        for (const QLabel *label : labels) {
+            const QRect text = label->fontMetrics().boundingRect(label->text());
+            QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()) &&
+                         label->width() >= text.width() && label->height() >= label->fontMetrics().height(),
+                     qPrintable(QStringLiteral("%1: %2 x %3 for a text of %4 x %5")
+                                    .arg(label->objectName())
+                                    .arg(label->width())
+                                    .arg(label->height())
+                                    .arg(text.width())
+                                    .arg(label->fontMetrics().height())));
+            QVERIFY(label->geometry().right() < w.form->width());
+        }
+    }
+};
+
+QTEST_MAIN(FaceTest)
+#include "face_test.moc"

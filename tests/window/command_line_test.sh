@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The command line without any display: --print's results, the refusals with
+# code 2 and one line naming the text, --help and --version.
+#   command_line_test.sh PROGRAM VERSION
+set -uo pipefail
+program=$1
+version=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+failures=0
+fail() { echo "FAIL [$*]" >&2; failures=$((failures + 1)); }
+
+# No display, and a platform that cannot start: whatever needs neither may
+# not try to start one.
+run() {
+  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=nosuch LC_ALL=C.UTF-8 "$program" "$@" \
+    >"$work/out" 2>"$work/err" </dev/null
+}
+
+# One value of the report: the text after the label and two blanks or more.
+value() { sed -n "s/^$1   *//p" "$work/out"; }
+
+# Every form of an address with a mask gives the same report.
+forms=("10.42.8.0/22" "10.42.8.0/255.255.252.0" "10.42.8.0 255.255.252.0" "  10.42.8.0   255.255.252.0 "
+       "010.042.008.000/22")
+run --print 10.42.8.0/22
+cp "$work/out" "$work/reference"
+for form in "${forms[@]}"; do
+  # shellcheck disable=SC2086 # the two-argument form is split on purpose
+  for arguments in "--print|$form" "-p|$form" "--print|split"; do
+    option=${arguments%%|*}
+    if [ "${arguments#*|}" = split ]; then read -r -a words <<<"$form"; run "$option" "${words[@]}"
+    else run "$option" "$form"; fi
+    status=$?
+    ((status == 0)) || fail "$option '$form': exit $status"
+    [ ! -s "$work/err" ] || fail "$option '$form': wrote to standard error: $(cat "$work/err")"
+    cmp -s "$work/out" "$work/reference" || fail "$option '$form': a report other than for 10.42.8.0/22"
+  done
+done
+# With a Qt option the window program's parser reads the line, and gives the
+# same report without starting a display either.
+run -style fusion --print 10.42.8.0/22
+status=$?
+((status == 0)) || fail "with a Qt option: exit $status: $(cat "$work/err")"
+cmp -s "$work/out" "$work/reference" || fail "with a Qt option: another report"
+cp "$work/reference" "$work/out"
+cat "$work/out"
+[ "$(value 'IPアドレス')" = 10.42.8.0 ] || fail "address"
+[ "$(value 'サブネットマスク(10進数)')" = "255.255.252.0 (/22)" ] || fail "mask"
+[ "$(value 'ブロードキャストアドレス')" = 10.42.11.255 ] || fail "broadcast"
+[ "$(value 'ホスト数')" = 1022 ] || fail "hosts"
+
+# An address alone keeps the window's initial mask.
+run --print 10.42.8.1
+[ "$(value 'サブネットマスク(10進数)')" = "255.255.255.0 (/24)" ] || fail "initial mask: $(cat "$work/out")"
+[ "$(value 'ホスト数')" = 254 ] || fail "initial mask: hosts"
+
+# Refusals: code 2, nothing on standard output, one line naming the text.
+# text the line must name | the arguments, | between
+refusals=(
+  "'10.1.2'|--print|10.1.2"
+  "'256.1.1.1'|--print|256.1.1.1"
+  "'1.2.3.4/33'|--print|1.2.3.4/33"
+  "'1.2.3.4 255.255.255.0 extra'|--print|1.2.3.4|255.255.255.0|extra"
+  "''|--print|"
+  "--print|--print"
+  "'bogus'|--print|--bogus|10.42.8.0/22"
+  "'10.1.2'|10.1.2"
+  "'bogus'|--bogus"
+  "'-platform'|-platform"
+  "'1.2.3.4␊'|--print|1.2.3.4"$'\n'
+)
+for refusal in "${refusals[@]}"; do
+  IFS='|' read -r -d '' -a fields < <(printf '%s|' "$refusal")
+  named=${fields[0]}
+  arguments=("${fields[@]:1}")
+  run "${arguments[@]}"
+  status=$?
+  label="${arguments[*]}"
+  ((status == 2)) || fail "$label: exit $status, expected 2"
+  [ ! -s "$work/out" ] || fail "$label: wrote to standard output"
+  [ "$(grep -c '' "$work/err")" = 1 ] || fail "$label: not one line on standard error: $(cat "$work/err")"
+  grep -q '^yonamiru: ' "$work/err" || fail "$label: the line does not name the program"
+  grep -qF -- "$named" "$work/err" || fail "$label: the line does not name $named: $(cat "$work/err")"
+  echo "refused $label: $(cat "$work/err")"
+done
+
+# Help and version: code 0 and the text on standard output.
+for option in --help -h; do
+  run "$option"
+  status=$?
+  ((status == 0)) || fail "$option: exit $status"
+  grep -q -- '--print' "$work/out" && grep -q '使い方' "$work/out" || fail "$option: not the help: $(cat "$work/out")"
+  grep -q -- '-platform' "$work/out" || fail "$option: the help does not mention Qt's options"
+done
+for option in --version -v; do
+  run "$option"
+  status=$?
+  ((status == 0)) || fail "$option: exit $status"
+  [ "$(cat "$work/out")" = "yonamiru $version" ] || fail "$option: \"$(cat "$work/out")\", expected \"yonamiru $version\""
+done
+
+# In a locale of another encoding the report is written in it.
+export LOCPATH=$work/locales
+mkdir "$LOCPATH"
+if localedef -i ja_JP -f EUC-JP "$LOCPATH/ja_JP.eucJP" 2>/dev/null; then
+  env -u DISPLAY LC_ALL=ja_JP.eucJP "$program" --print 10.42.8.0/22 >"$work/out"
+  iconv -f UTF-8 -t EUC-JP "$work/reference" | cmp -s - "$work/out" || fail "ja_JP.eucJP: the report is not in EUC-JP"
+else
+  echo "note: localedef cannot build ja_JP.eucJP (package locales); its case is left out"
+fi
+
+((failures == 0)) || { echo "$failures failure(s)" >&2; exit 1; }
+echo "command line as expected"

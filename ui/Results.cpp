@@ -1,0 +1,17 @@
+#include "Results.h"
+
+#include "Terminal.h"
+#include "report.h"
+#include "run.h"
+#include "sheet.h"
+
+#include <cstdio>
+
+int PrintResults(const calc::ParsedAddress &address)
+{
+    calc::TableSheet sheet;
+    calc::WriteInputs(sheet, address);
+    calc::RunCalculation(sheet);
+    WriteText(stdout, calc::ResultReport(sheet));
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}

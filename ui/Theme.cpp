@@ -1,0 +1,192 @@
+#include "Theme.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+const QString kDesignedFace = QStringLiteral("ＭＳ Ｐゴシック");
+// The face the labels' sizes in the form were measured in.
+const QString kSizedFor = QStringLiteral("IPAPGothic");
+// Proportional Japanese Gothic faces of Linux desktops, the closest in look first.
+const QString kStandIns[] = {kSizedFor, QStringLiteral("IPAexGothic"), QStringLiteral("VL PGothic"),
+                             QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Droid Sans Fallback")};
+
+// WCAG AA for small text.
+constexpr double kLeastContrast = 4.5;
+// A colour that has to change goes past the least contrast, so that it still
+// reads on backgrounds a shade away (inactive windows, neighbouring themes),
+// and up to as far as the designed colour stood out on the designed face.
+constexpr double kShiftedContrast = 5.0;
+constexpr double kMostShiftedContrast = 7.0;
+// The face colour of the desktop the colours were chosen on.
+const QColor kDesignedBtnFace(240, 240, 240);
+
+// The colour names the form uses: a fixed colour keeps its hue, a system
+// colour is the palette's. Field text follows the palette, so that it reads
+// on the palette's field backgrounds.
+struct NamedColour {
+    const char *name;
+    std::optional<QColor> fixed;
+    QPalette::ColorRole system;
+};
+const NamedColour kColours[] = {
+    {"clPurple", QColor(128, 0, 128), {}},
+    {"clMaroon", QColor(128, 0, 0), {}},
+    {"clRed", QColor(255, 0, 0), {}},
+    {"clBlack", {}, QPalette::Text},
+    {"clHotLight", {}, QPalette::Link},
+    {"clWindow", {}, QPalette::Base},
+    {"cl3DLight", {}, QPalette::Midlight},
+    {"clBtnFace", {}, QPalette::Window},
+};
+
+std::optional<QColor> Named(const QWidget &widget, const char *property, const QPalette &palette)
+{
+    const QString name = widget.property(property).toString();
+    if (name.isEmpty()) return {};
+    const auto found = std::find_if(std::begin(kColours), std::end(kColours),
+                                    [&](const NamedColour &colour) { return name == QLatin1String(colour.name); });
+    if (found == std::end(kColours)) return {};
+    return found->fixed ? *found->fixed : palette.color(found->system);
+}
+
+// The linear light of each 8-bit sRGB level, worked out by the compiler: the
+// window then needs none of the maths library's pages at start-up.
+constexpr std::array<double, 256> kLinear = [] {
+    std::array<double, 256> table{};
+    for (int level = 0; level < 256; ++level) {
+        const double v = level / 255.0;
+        table[level] = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    }
+    return table;
+}();
+
+double Luminance(const QColor &colour)
+{
+    return 0.2126 * kLinear[colour.red()] + 0.7152 * kLinear[colour.green()] + 0.0722 * kLinear[colour.blue()];
+}
+
+// The colour itself where it reads on the background; otherwise the nearest
+// shade of its hue, darker on a light background and lighter on a dark one.
+QColor Readable(const QColor &colour, const QColor &background)
+{
+    if (ContrastRatio(colour, background) >= kLeastContrast) return colour;
+    const double wanted =
+        std::clamp(ContrastRatio(colour, kDesignedBtnFace), kShiftedContrast, kMostShiftedContrast);
+    const bool lighter = ContrastRatio(Qt::white, background) > ContrastRatio(Qt::black, background);
+    float hue = 0, saturation = 0, lightness = 0;
+    colour.getHslF(&hue, &saturation, &lightness);
+    for (int step = 1; step <= 255; ++step) {
+        const float shifted = std::clamp(lightness + (lighter ? step : -step) / 255.0f, 0.0f, 1.0f);
+        const QColor shade = QColor::fromHslF(hue, saturation, shifted);
+        if (ContrastRatio(shade, background) >= wanted) return shade;
+    }
+    return lighter ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+// The roles a widget's colour names set, or nothing where it names none of its own.
+std::optional<QPalette> Palette(const QWidget &widget, const QPalette &system, const QColor &inherited)
+{
+    const bool field = qobject_cast<const QLineEdit *>(&widget);
+    const QColor background = Named(widget, "color", system).value_or(inherited);
+    const std::optional<QColor> text = Named(widget, "fontColor", system);
+    if (!text && background == inherited) return {};
+    QPalette palette; // only the roles set here, the rest from the form
+    if (field) {
+        palette.setColor(QPalette::Base, background);
+        // Fusion draws a field's frame from the window colour.
+        if (background != system.color(QPalette::Base)) palette.setColor(QPalette::Window, background);
+    } else {
+        palette.setColor(QPalette::Window, background);
+    }
+    if (text) palette.setColor(field ? QPalette::Text : QPalette::WindowText, Readable(*text, background));
+    return palette;
+}
+
+void Colour(QWidget &form)
+{
+    const QPalette system = QApplication::palette();
+    const QColor window = system.color(QPalette::Window);
+    QPalette palette = Palette(form, system, window).value_or(QPalette());
+    // Selected text keeps the palette's colour, whose highlight does not
+    // always let it read (Fusion's white on #308cc6 is 3.7:1); the highlight
+    // moves away from it instead, keeping its hue.
+    palette.setColor(QPalette::Highlight,
+                     Readable(system.color(QPalette::Highlight), system.color(QPalette::HighlightedText)));
+    form.setPalette(palette);
+    const QColor face = palette.resolve(system).color(QPalette::Window);
+    for (QWidget *child : form.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (const auto own = Palette(*child, system, face)) child->setPalette(*own);
+}
+
+// Colours the form anew when the desktop's palette changes under it.
+class PaletteFollower final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const auto type = event->type();
+        if (!colouring_ && (type == QEvent::ApplicationPaletteChange || type == QEvent::PaletteChange)) {
+            colouring_ = true;
+            Colour(*static_cast<QWidget *>(watched));
+            colouring_ = false;
+        }
+        return false;
+    }
+
+private:
+    bool colouring_ = false;
+};
+
+} // namespace
+
+const QString &WindowFace()
+{
+    static const QString face = [] {
+        const QStringList installed = QFontDatabase::families();
+        const auto chosen = [](const QString &face) {
+            // The form names the size; the face reaches it and its widgets
+            // before they lay out a text, so no other face is ever loaded for them.
+            QApplication::setFont(QFont(face), TForm1::staticMetaObject.className());
+            return face;
+        };
+        if (installed.contains(kDesignedFace)) return chosen(kDesignedFace);
+        for (const QString &standIn : kStandIns)
+            if (installed.contains(standIn)) return chosen(standIn);
+        qWarning("yonamiru: 日本語のフォントがないため、文字が正しく表示されないことがあります。"
+                 "fonts-ipafont-gothic などを入れてください。");
+        return kDesignedFace;
+    }();
+    return face;
+}
+
+void ApplyTheme(QWidget &form)
+{
+    // AutoSize: the form's label sizes hold for the face they were measured in.
+    if (WindowFace() != kSizedFor)
+        for (QLabel *label : form.findChildren<QLabel *>()) label->resize(label->sizeHint());
+
+    Colour(form);
+    form.installEventFilter(new PaletteFollower(&form));
+}
+
+double ContrastRatio(const QColor &a, const QColor &b)
+{
+    const double first = Luminance(a);
+    const double second = Luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}

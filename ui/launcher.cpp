@@ -1,0 +1,69 @@
+// The command users start. A plain `yonamiru --print ADDRESS [MASK]` is
+// answered from the core alone: loading Qt would take several times the
+// whole run. Everything else, the window, the help, every refusal, goes to
+// the window program, whose command-line parser decides.
+#include "Results.h"
+#include "Terminal.h"
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <limits.h>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+namespace {
+
+// One --print (or -p) and nothing else but arguments that together read as
+// an address; the window program reads anything else the same way, so this
+// only spares it the start-up.
+std::optional<calc::ParsedAddress> PlainPrint(int argc, char *argv[])
+{
+    bool print = false;
+    int given = 0;
+    std::string text;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (!print && (argument == "--print" || argument == "-p")) {
+            print = true;
+            continue;
+        }
+        if (argument.empty() || argument.front() == '-') return std::nullopt;
+        if (given++) text += ' ';
+        text += argument;
+    }
+    if (!print || !given) return std::nullopt;
+    return calc::ParseAddress(text);
+}
+
+// The window program beside this one in the build tree, or where it is
+// installed relative to this one.
+std::string WindowProgram()
+{
+    char self[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return YONAMIRU_WINDOW_PROGRAM;
+    std::string folder(self, static_cast<std::size_t>(length));
+    folder.erase(folder.rfind('/') + 1);
+    const std::string beside = folder + "yonamiru-window";
+    if (access(beside.c_str(), X_OK) == 0) return beside;
+    return folder + YONAMIRU_WINDOW_PROGRAM;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    std::setlocale(LC_ALL, "");
+    if (const auto address = PlainPrint(argc, argv)) return PrintResults(*address);
+
+    const std::string program = WindowProgram();
+    execv(program.c_str(), argv);
+    const std::string reason = std::strerror(errno);
+    WriteText(stderr, "yonamiru: ウィンドウのプログラム " + program + " を起動できません: " + reason + "\n");
+    if (!LocaleIsJapanese())
+        WriteText(stderr, "yonamiru: cannot start the window program " + program + ": " + reason + "\n");
+    return 1;
+}
