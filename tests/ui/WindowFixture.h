@@ -69,7 +69,7 @@ public:
     {
         QTimer::singleShot(0, scope, [inspect = std::move(inspect), scope]() mutable {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box) return dismissNextBox(std::move(inspect), scope);
+            if (!box || !box->isVisible()) return dismissNextBox(std::move(inspect), scope);
             inspect(*box);
             box->button(QMessageBox::Ok)->click();
         });
