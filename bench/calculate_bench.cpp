@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -67,6 +68,32 @@ void AnswerBoxOnceShown(std::optional<Clock::time_point> &shown)
     });
 }
 
+// Ctrl+V as the keyboard sends it, through the window's paste handling.
+void PasteByKey(QLineEdit *field)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    QApplication::sendEvent(field, &press);
+}
+
+// Ctrl+V of one octet into the window's Edit4 (Arg 1), against the same
+// key in a bare line edit (Arg 0): what the window's paste handling adds.
+void BM_PasteOctet(benchmark::State &state)
+{
+    QLineEdit bare;
+    auto *field = state.range(0) ? window->findChild<QLineEdit *>(QStringLiteral("Edit4")) : &bare;
+    const QString original = field->text();
+    QApplication::clipboard()->setText(QStringLiteral("25"));
+    for (auto _ : state) {
+        field->setText(QString());
+        const auto start = Clock::now();
+        PasteByKey(field);
+        state.SetIterationTime(Seconds(Clock::now() - start));
+    }
+    if (field->text() != QStringLiteral("25")) state.SkipWithError("the paste did not arrive");
+    field->setText(original);
+}
+BENCHMARK(BM_PasteOctet)->Arg(0)->Arg(1)->ArgName("through_window")->UseManualTime();
+
 void BM_ErrorBoxAfterMegabytePaste(benchmark::State &state)
 {
     auto *calculate = window->findChild<QPushButton *>(QStringLiteral("Button1"));
@@ -76,7 +103,7 @@ void BM_ErrorBoxAfterMegabytePaste(benchmark::State &state)
     QApplication::clipboard()->setText(megabyte);
     for (auto _ : state) {
         firstOctet->setText(QString()); // also drops the last paste's undo history
-        firstOctet->paste();
+        PasteByKey(firstOctet);
         if (firstOctet->text() != megabyte) {
             state.SkipWithError("the paste did not arrive in Edit1");
             break;

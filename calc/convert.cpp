@@ -59,25 +59,30 @@ std::optional<std::int32_t> Parse(std::string_view text)
     return ParseDecimal(text, negative);
 }
 
+constexpr std::string_view kOpening = "'";
+constexpr std::string_view kClosing = "' は整数ではありません";
+
 } // namespace
 
-EConvertError::EConvertError(std::string text)
-    : text_(std::move(text)), message_(Message(text_))
+EConvertError::EConvertError(std::string_view text) : message_(Message(text)) {}
+
+std::string_view EConvertError::text() const noexcept
 {
+    return std::string_view(message_).substr(kOpening.size(), message_.size() - kOpening.size() - kClosing.size());
 }
 
 std::string EConvertError::Message(std::string_view quoted)
 {
     std::string message;
-    message.reserve(quoted.size() + 32);
-    message.append("'").append(quoted).append("' は整数ではありません");
+    message.reserve(kOpening.size() + quoted.size() + kClosing.size());
+    message.append(kOpening).append(quoted).append(kClosing);
     return message;
 }
 
 std::int32_t StrToInt(std::string_view text)
 {
     if (const auto value = Parse(text)) return *value;
-    throw EConvertError(std::string(text));
+    throw EConvertError(text);
 }
 
 std::string IntToStr(std::int64_t value)

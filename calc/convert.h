@@ -12,20 +12,20 @@ namespace calc {
 // sees: "'<text>' は整数ではありません", UTF-8, quoting the whole text.
 class EConvertError : public std::exception {
 public:
-    explicit EConvertError(std::string text);
+    explicit EConvertError(std::string_view text);
 
     const char *what() const noexcept override { return message_.c_str(); }
     // The whole message; unlike what(), not cut short by a NUL in the text.
     const std::string &message() const noexcept { return message_; }
 
-    // The text that failed to convert, exactly as it was given.
-    const std::string &text() const noexcept { return text_; }
+    // The text that failed to convert, exactly as it was given. It is read
+    // out of the message, so that a long text is held only once.
+    std::string_view text() const noexcept;
 
     // The message for any quoted text, so that a shortened quote keeps the form.
     static std::string Message(std::string_view quoted);
 
 private:
-    std::string text_;
     std::string message_;
 };
 

@@ -4,25 +4,54 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QPointer>
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
-// Quotes longer than this many characters are shortened; a megabyte pasted
-// into a field would otherwise make the box take seconds and be unreadable.
-constexpr qsizetype kQuoteLimit = 64;
-constexpr qsizetype kQuoteHead = 32;
+// Quotes longer than this many UTF-16 units (as a field counts its text) are
+// shortened to a head of at most kQuoteHead units: a megabyte pasted into a
+// field would otherwise make the box take seconds and be unreadable.
+constexpr std::size_t kQuoteLimit = 64;
+constexpr std::size_t kQuoteHead = 32;
 
-QString Quote(const std::string &text)
+constexpr bool IsContinuation(char byte)
 {
-    const QString whole = QString::fromStdString(text);
-    if (whole.size() <= kQuoteLimit) return whole;
-    const qsizetype cut = whole[kQuoteHead - 1].isHighSurrogate() ? kQuoteHead - 1 : kQuoteHead;
-    const auto characters = whole.size() - std::count_if(whole.cbegin(), whole.cend(),
-                                                         [](QChar c) { return c.isLowSurrogate(); });
-    return whole.left(cut) + QStringLiteral("…(%1 文字)").arg(characters);
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// UTF-16 units of the character that starts with this UTF-8 byte.
+constexpr std::size_t Units(char lead)
+{
+    return static_cast<unsigned char>(lead) >= 0xF0 ? 2 : 1;
+}
+
+// Control characters as their visible symbols, so that the message stays
+// one line and a NUL or a tab can be seen.
+QString Visible(std::string_view utf8)
+{
+    QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    for (QChar &c : text) {
+        if (c.unicode() < 0x20) c = QChar(static_cast<char16_t>(0x2400 + c.unicode()));
+        else if (c.unicode() == 0x7F) c = QChar(u'\u2421');
+    }
+    return text;
+}
+
+// Works on the UTF-8 text as it is: only the part shown is ever converted.
+QString Quote(std::string_view text)
+{
+    std::size_t units = 0;
+    std::size_t headEnd = text.size();
+    for (std::size_t i = 0; i < text.size() && units <= kQuoteLimit; ++i) {
+        if (IsContinuation(text[i])) continue;
+        if (headEnd == text.size() && units + Units(text[i]) > kQuoteHead) headEnd = i; // never half a pair
+        units += Units(text[i]);
+    }
+    if (units <= kQuoteLimit) return Visible(text);
+    const auto characters = std::count_if(text.cbegin(), text.cend(), [](char c) { return !IsContinuation(c); });
+    return Visible(text.substr(0, headEnd)) + QStringLiteral("…(%1 文字)").arg(characters);
 }
 
 QString Message(const std::exception &error)
@@ -30,6 +59,20 @@ QString Message(const std::exception &error)
     if (const auto *convert = dynamic_cast<const calc::EConvertError *>(&error))
         return QString::fromStdString(calc::EConvertError::Message(Quote(convert->text()).toStdString()));
     return QString::fromUtf8(error.what());
+}
+
+// One box serves the window's whole life: a box made anew for each error
+// keeps about 2 kB of its OK button's icon for good.
+QMessageBox &WindowsBox(QWidget *window)
+{
+    const QString name = QStringLiteral("ErrorBox");
+    if (auto *box = window->findChild<QMessageBox *>(name, Qt::FindDirectChildrenOnly)) return *box;
+    auto *box = new QMessageBox(QMessageBox::Critical, QApplication::applicationDisplayName(), QString(),
+                                QMessageBox::Ok, window);
+    box->setObjectName(name);
+    box->setTextFormat(Qt::PlainText); // a pasted "<b>" is text, not markup
+    box->setWindowModality(Qt::ApplicationModal);
+    return *box;
 }
 
 } // namespace
@@ -45,14 +88,12 @@ QString ErrorBoxText(const std::exception &error)
 
 void ShowErrorBox(QWidget *window, const std::exception &error)
 {
-    const QPointer<QWidget> focus = QApplication::focusWidget();
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), ErrorBoxText(error),
-                    QMessageBox::Ok, window);
-    box.setTextFormat(Qt::PlainText); // a pasted "<b>" is text, not markup
-    box.setWindowModality(Qt::ApplicationModal);
+    QMessageBox &box = WindowsBox(window);
+    box.setText(ErrorBoxText(error));
     box.exec();
 
-    // Without a window manager nothing hands the focus back by itself.
-    if (window) window->activateWindow();
-    if (focus) focus->setFocus(Qt::OtherFocusReason);
+    // The box is only hidden, kept for the next error, and without a window
+    // manager (or offscreen) nothing activates the window again: the keys
+    // would go nowhere. Activated, the window gives its focus field back.
+    window->activateWindow();
 }

@@ -3,11 +3,17 @@
 #include "ErrorBox.h"
 #include "Theme.h"
 #include "WindowSheet.h"
+#include "address.h"
+#include "report.h"
 #include "run.h"
 #include "ui_Unit1.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QShortcut>
 
 #include <algorithm>
@@ -16,6 +22,24 @@ namespace {
 
 // A field moves the focus on once its text is this long in Shift-JIS bytes.
 constexpr int kFullLength = 3;
+
+// No whole address has more characters besides its blanks than
+// "255.255.255.255/255.255.255.255".
+constexpr int kLongestAddress = 31;
+
+// Whether a pasted text may be a whole address, decided on at most its first
+// few characters, so that an ordinary paste, a megabyte included, costs
+// nothing more than it did.
+bool MayBeAddress(const QString &text)
+{
+    int characters = 0;
+    for (const QChar c : text) {
+        if (c == u' ' || c == u'\t') continue;
+        if (++characters > kLongestAddress) return false;
+        if (!(c.unicode() >= u'0' && c.unicode() <= u'9') && c != u'.' && c != u'/') return false;
+    }
+    return characters > 0;
+}
 
 constexpr bool IsSingleByteInShiftJis(char32_t c)
 {
@@ -56,6 +80,28 @@ void FilterDigit(QChar &key)
     key = QChar();
 }
 
+// A value copied from a terminal or a spreadsheet cell brings its line break
+// along; in a one-line field it would hide and still fail the calculation.
+QString WithoutOuterBlanks(const QString &text)
+{
+    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && isBlank(text[begin])) ++begin;
+    while (end > begin && isBlank(text[end - 1])) --end;
+    return text.sliced(begin, end - begin);
+}
+
+// The paste entry of a field's standard context menu, known by the key its
+// text shows, which is the same in every language.
+QAction *PasteAction(const QMenu &menu)
+{
+    const QString key = u'\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    const auto actions = menu.actions();
+    const auto found = std::find_if(actions.cbegin(), actions.cend(),
+                                    [&key](const QAction *action) { return action->text().endsWith(key); });
+    return found == actions.cend() ? nullptr : *found;
+}
+
 bool IsPlainKey(const QKeyEvent &press, Qt::KeyboardModifiers allowed)
 {
     return (press.modifiers() & ~(allowed | Qt::KeypadModifier)) == Qt::NoModifier;
@@ -73,9 +119,30 @@ TForm1::TForm1(QWidget *parent)
     for (QPushButton *button : {ui->Button1, ui->Button2}) {
         const QKeySequence accelerator = QKeySequence::mnemonic(button->text());
         auto *shifted = new QShortcut(QKeySequence(accelerator[0].toCombined() | Qt::SHIFT), this);
-        connect(shifted, &QShortcut::activated, button, &QAbstractButton::animateClick);
+        connect(shifted, &QShortcut::activated, button, &QAbstractButton::click);
     }
     sheet = std::make_unique<WindowSheet>(*this);
+
+    // 結果をコピー: its letter is one the fields' own menu entries leave free.
+    copyResults = new QAction(this);
+    copyResults->setText(QStringLiteral("結果をコピー(&O)\t") +
+                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C).toString(QKeySequence::NativeText));
+    connect(copyResults, &QAction::triggered, this, &TForm1::copyReport);
+    auto *copyKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this);
+    connect(copyKey, &QShortcut::activated, this, &TForm1::copyReport);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &where) {
+        auto *menu = new QMenu(this);
+        menu->addAction(copyResults);
+        popUp(menu, mapToGlobal(where));
+    });
+    std::size_t output = 0;
+    for (const auto &info : calc::Fields()) {
+        if (info.kind != calc::FieldKind::Output) continue;
+        const auto name = QString::fromUtf8(info.name.data(), static_cast<qsizetype>(info.name.size()));
+        outputFields[output] = findChild<QLineEdit *>(name, Qt::FindDirectChildrenOnly);
+        outputFields[output++]->installEventFilter(this);
+    }
     inputFields = {{
         {ui->Edit1, ui->Edit2, &TForm1::Edit1KeyPress},
         {ui->Edit2, ui->Edit3, &TForm1::Edit2KeyPress},
@@ -149,12 +216,22 @@ void TForm1::advanceFrom(QLineEdit *edit)
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (const InputField *field = inputField(watched)) return filterInput(*field, event);
+    if (event->type() == QEvent::ContextMenu &&
+        std::find(outputFields.cbegin(), outputFields.cend(), watched) != outputFields.cend()) {
+        QMenu *menu = static_cast<QLineEdit *>(watched)->createStandardContextMenu();
+        QAction *first = menu->actions().value(0);
+        menu->insertAction(first, copyResults);
+        menu->insertSeparator(first);
+        popUp(menu, static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
     if (watched == ui->Button1 || watched == ui->Button2) return handleButtonKey(watched, event);
     return QWidget::eventFilter(watched, event);
 }
 
 bool TForm1::filterInput(const InputField &field, QEvent *event)
 {
+    if (handlePaste(field, event)) return true;
     switch (event->type()) {
     case QEvent::KeyPress: {
         QChar key = TypedCharacter(*static_cast<QKeyEvent *>(event));
@@ -175,8 +252,100 @@ bool TForm1::filterInput(const InputField &field, QEvent *event)
     }
 }
 
+// Every way text is pasted or dropped into an input field: the keys, the
+// context menu, the middle button's X11 selection and a drop.
+bool TForm1::handlePaste(const InputField &field, QEvent *event)
+{
+    QLineEdit *edit = field.edit;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (!static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) return false;
+        pasteInto(field, QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+        return true;
+    case QEvent::ContextMenu: {
+        QMenu *menu = edit->createStandardContextMenu();
+        if (QAction *paste = PasteAction(*menu)) {
+            disconnect(paste, &QAction::triggered, nullptr, nullptr);
+            connect(paste, &QAction::triggered, this,
+                    [this, &field] { pasteInto(field, QGuiApplication::clipboard()->text(QClipboard::Clipboard)); });
+        }
+        popUp(menu, static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        const auto &release = *static_cast<QMouseEvent *>(event);
+        if (release.button() != Qt::MiddleButton || !QGuiApplication::clipboard()->supportsSelection()) return false;
+        edit->deselect();
+        pasteInto(field, QGuiApplication::clipboard()->text(QClipboard::Selection));
+        return true;
+    }
+    case QEvent::Drop: {
+        // The field drops the text itself, at the place the drop points to.
+        auto &drop = *static_cast<QDropEvent *>(event);
+        const QString text = drop.mimeData()->text();
+        if (text.isNull()) return false;
+        QMimeData trimmed;
+        trimmed.setText(WithoutOuterBlanks(text));
+        if (pasteAddress(field, trimmed.text())) {
+            drop.acceptProposedAction();
+            return true;
+        }
+        QDropEvent copy(drop.position(), drop.possibleActions(), &trimmed, drop.buttons(), drop.modifiers());
+        copy.setDropAction(drop.dropAction());
+        static_cast<QObject *>(edit)->event(&copy);
+        drop.setDropAction(copy.dropAction());
+        drop.setAccepted(copy.isAccepted());
+        return true;
+    }
+    default: return false;
+    }
+}
+
+void TForm1::pasteInto(const InputField &field, const QString &text)
+{
+    const QString trimmed = WithoutOuterBlanks(text);
+    if (!pasteAddress(field, trimmed)) field.edit->insert(trimmed);
+}
+
+// A whole address fills the row pasted into, or with a mask both rows, and
+// is calculated at once; any other text is left to the caller.
+bool TForm1::pasteAddress(const InputField &field, const QString &trimmed)
+{
+    const auto parsed = MayBeAddress(trimmed) ? calc::ParseAddress(trimmed.toStdString()) : std::nullopt;
+    if (!parsed) return false;
+    if (parsed->mask) {
+        calc::WriteInputs(*sheet, *parsed);
+    } else {
+        const bool addressRow = &field < &inputFields[4];
+        calc::WriteOctets(*sheet, addressRow ? calc::InputRow::Address : calc::InputRow::Mask, parsed->address);
+    }
+    Button1Click();
+    ui->Button1->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void TForm1::copyReport()
+{
+    const QString report = QString::fromStdString(calc::ResultReport(*sheet));
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(report, QClipboard::Clipboard);
+    if (clipboard->supportsSelection()) clipboard->setText(report, QClipboard::Selection);
+}
+
+void TForm1::popUp(QMenu *menu, const QPoint &where)
+{
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(where);
+}
+
 bool TForm1::handleButtonKey(QObject *button, QEvent *event)
 {
+    // A button's own accelerator would click it only after a 100 ms press
+    // animation; the command acts on the key press instead.
+    if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent *>(event)->isAmbiguous()) {
+        static_cast<QPushButton *>(button)->click();
+        return true;
+    }
     if (event->type() != QEvent::KeyPress) return false;
     const auto &press = *static_cast<QKeyEvent *>(event);
     QPushButton *target = nullptr;

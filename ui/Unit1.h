@@ -6,7 +6,9 @@
 #include <array>
 #include <memory>
 
+class QAction;
 class QLineEdit;
+class QMenu;
 class WindowSheet;
 
 namespace Ui {
@@ -58,9 +60,16 @@ private:
     const InputField *inputField(const QObject *object) const;
     void advanceFrom(QLineEdit *edit);
     bool filterInput(const InputField &field, QEvent *event);
+    bool handlePaste(const InputField &field, QEvent *event);
+    void pasteInto(const InputField &field, const QString &text);
+    bool pasteAddress(const InputField &field, const QString &trimmed);
+    void copyReport();
+    void popUp(QMenu *menu, const QPoint &where);
     bool handleButtonKey(QObject *button, QEvent *event);
 
     std::unique_ptr<Ui::TForm1> ui;
     std::unique_ptr<WindowSheet> sheet;
     std::array<InputField, 8> inputFields;
+    std::array<QLineEdit *, 29> outputFields{};
+    QAction *copyResults = nullptr; // heads the output fields' and the background's menus
 };

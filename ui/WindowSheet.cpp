@@ -1,6 +1,7 @@
 #include "WindowSheet.h"
 
 #include <QLineEdit>
+#include <QStringEncoder>
 
 #include <stdexcept>
 
@@ -16,7 +17,15 @@ WindowSheet::WindowSheet(const QWidget &window)
 
 std::string WindowSheet::ReadField(calc::Field field) const
 {
-    return edits_[calc::IndexOf(field)]->text().toStdString();
+    // Straight into the string, without an intermediate copy, which for a
+    // long pasted text is what the calculation's error path pays most for.
+    const QString text = edits_[calc::IndexOf(field)]->text();
+    std::size_t length = 0;
+    for (const QChar c : text) length += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3; // a pair takes 4 of 6
+    std::string utf8(length, '\0');
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    utf8.resize(static_cast<std::size_t>(encoder.appendToBuffer(utf8.data(), text) - utf8.data()));
+    return utf8;
 }
 
 void WindowSheet::WriteField(calc::Field field, std::string_view text)

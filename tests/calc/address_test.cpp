@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -15,6 +16,12 @@ struct AcceptedCase {
     Octets address;
     std::optional<Octets> mask;
 };
+
+// Names the case by its text, so that test names stay the same between builds.
+void PrintTo(const AcceptedCase &accepted, std::ostream *out)
+{
+    *out << '"' << accepted.text << '"';
+}
 
 class Accepted : public testing::TestWithParam<AcceptedCase> {};
 

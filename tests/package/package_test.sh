@@ -63,6 +63,7 @@ root=$work/root
 dpkg-deb -x "$deb" "$root"
 program=$root/usr/bin/yonamiru
 for file in usr/bin/yonamiru \
+            usr/libexec/yonamiru/yonamiru-window \
             usr/share/applications/yonamiru.desktop \
             usr/share/metainfo/io.github.yonamiru.metainfo.xml \
             usr/share/icons/hicolor/16x16/apps/yonamiru.png \
@@ -80,37 +81,38 @@ newest_release=$(grep -o -m 1 '<release version="[^"]*"' "$root/usr/share/metain
 [ "$newest_release" = "$version" ] ||
   { echo "FAIL: the metainfo's newest release is $newest_release, the program is $version" >&2; exit 1; }
 
-# Stripped as Debian strips, its symbols in the -dbgsym package under its build id.
-if readelf -S "$program" | grep -qE '\.(symtab|debug_info)'; then
-  echo "FAIL: the packaged program is not stripped" >&2
-  exit 1
-fi
-build_id=$(readelf -n "$program" | sed -n 's/^ *Build ID: *//p')
-debug_file=./usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug
+# Stripped as Debian strips, their symbols in the -dbgsym package under their build ids.
 debug_files=$(dpkg-deb -c "$dbgsym")
-grep -qF " $debug_file" <<<"$debug_files" ||
-  { echo "$debug_files"; echo "FAIL: the -dbgsym package has no $debug_file" >&2; exit 1; }
-echo "debug symbols: $debug_file"
+for binary in "$program" "$root/usr/libexec/yonamiru/yonamiru-window"; do
+  # The command's every call that fortification guards has bounds the
+  # compiler proves, so none is replaced by a checked one, and
+  # hardening-check, which looks for checked calls, would call it unprotected.
+  skip=(--nocfprotection)
+  [ "$binary" != "$program" ] || skip+=(--nofortify)
+  if readelf -S "$binary" | grep -qE '\.(symtab|debug_info)'; then
+    echo "FAIL: the packaged $(basename "$binary") is not stripped" >&2
+    exit 1
+  fi
+  build_id=$(readelf -n "$binary" | sed -n 's/^ *Build ID: *//p')
+  debug_file=./usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug
+  grep -qF " $debug_file" <<<"$debug_files" ||
+    { echo "$debug_files"; echo "FAIL: the -dbgsym package has no $debug_file" >&2; exit 1; }
+  echo "debug symbols of $(basename "$binary"): $debug_file"
 
-# Control-flow protection is left out: Debian 12's C start files carry no
-# CET marks, so the linker marks no program of this release as protected.
-hardening-check --nocfprotection "$program"
+  # Control-flow protection is left out: Debian 12's C start files carry no
+  # CET marks, so the linker marks no program of this release as protected.
+  hardening-check "${skip[@]}" "$binary"
+done
 
 # The unpacked program runs on the machine's Qt and fonts, which the
 # package's dependencies name.
 xvfb-run -a -s "-screen 0 1280x1024x24" "$tests/window/real_window_test.sh" "$program" accelerators
 
-# Without a display a program that has no --print stops at start-up (1).
-status=0
-printed=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" --print 192.168.0.1/24 2>&1) || status=$?
+# The report needs no display.
+printed=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" --print 192.168.0.1/24) ||
+  { echo "FAIL: --print 192.168.0.1/24 exited with $?" >&2; exit 1; }
 echo "$printed"
-case $status in
-  0)
-    for value in 192.168.0.0 192.168.0.255 254 11000000.10101000.00000000.00000001; do
-      grep -qF "$value" <<<"$printed" || { echo "FAIL: the report lacks $value" >&2; exit 1; }
-    done
-    echo "--print: the report holds the network, the broadcast, the host count and the binary address"
-    ;;
-  1) echo "NOTE: this build's program has no --print yet; the window above is its check" ;;
-  *) echo "FAIL: --print 192.168.0.1/24 exited with $status" >&2; exit 1 ;;
-esac
+for value in 192.168.0.0 192.168.0.255 254 11000000.10101000.00000000.00000001; do
+  grep -qF "$value" <<<"$printed" || { echo "FAIL: the report lacks $value" >&2; exit 1; }
+done
+echo "--print: the report holds the network, the broadcast, the host count and the binary address"

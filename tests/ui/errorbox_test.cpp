@@ -4,6 +4,7 @@
 #include "convert.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -52,7 +53,7 @@ private Q_SLOTS:
         QCOMPARE(ErrorBoxText(calc::EConvertError(text)),
                  QString::fromStdString("'" + text + "' は整数ではありません."));
         QCOMPARE(ErrorBoxText(calc::EConvertError(std::string("1\0002", 3))),
-                 QString::fromUtf8("'1\0002' は整数ではありません.", 37));
+                 QStringLiteral("'1␀2' は整数ではありません."));
     }
 
     // A long quote keeps its head, an ellipsis and its length in characters.
@@ -67,6 +68,72 @@ private Q_SLOTS:
         const QString shown = ErrorBoxText(calc::EConvertError(emoji));
         QVERIFY(shown.endsWith(QStringLiteral("…(40 文字)' は整数ではありません.")));
         QVERIFY(shown.isValidUtf16()); // never cut inside a surrogate pair
+    }
+
+    // The head of a shortened quote ends before a character that would not
+    // fit whole, and every character shown is one of the text's own.
+    void shortenedQuoteKeepsWholeCharacters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("head");
+        const QString smiles = QStringLiteral("🙂").repeated(40);
+        QTest::newRow("pair across the cut") << QString(31, u'a') + smiles << QString(31, u'a');
+        QTest::newRow("pair before the cut") << QString(30, u'a') + smiles << QString(30, u'a') + QStringLiteral("🙂");
+        QTest::newRow("pairs only") << smiles << QStringLiteral("🙂").repeated(16);
+        QTest::newRow("kanji") << QStringLiteral("漢").repeated(65) << QStringLiteral("漢").repeated(32);
+    }
+
+    void shortenedQuoteKeepsWholeCharacters()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, head);
+        const auto characters = text.toUcs4().size();
+        QCOMPARE(ErrorBoxText(calc::EConvertError(text.toStdString())),
+                 QStringLiteral("'%1…(%2 文字)' は整数ではありません.").arg(head).arg(characters));
+    }
+
+    // Control characters in the quote show as their symbols, so the message
+    // stays on one line; other characters are left as they are.
+    void controlCharactersShowAsSymbols_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("quoted");
+        QTest::newRow("tab") << QStringLiteral("1\t2") << QStringLiteral("1␉2");
+        QTest::newRow("line feed") << QStringLiteral("\n255\n") << QStringLiteral("␊255␊");
+        QTest::newRow("carriage return") << QStringLiteral("1\r") << QStringLiteral("1␍");
+        QTest::newRow("escape and unit separator") << QStringLiteral("\x1b\x1f") << QStringLiteral("␛␟");
+        QTest::newRow("delete") << QStringLiteral("\x7f") << QStringLiteral("␡");
+        QTest::newRow("no-break space") << QStringLiteral("\u00A0") << QStringLiteral("\u00A0");
+        QTest::newRow("in a shortened quote") << QStringLiteral("\t").repeated(70)
+                                              << QStringLiteral("␉").repeated(32) + QStringLiteral("…(70 文字)");
+    }
+
+    void controlCharactersShowAsSymbols()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, quoted);
+        QCOMPARE(ErrorBoxText(calc::EConvertError(text.toStdString())),
+                 u'\'' + quoted + QStringLiteral("' は整数ではありません."));
+    }
+
+    // What the box draws: markup in a pasted text is shown as its characters.
+    void markupIsDrawnAsText()
+    {
+        QWidget window;
+        QString drawn;
+        Qt::TextFormat format = Qt::RichText;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            QVERIFY(label);
+            format = label->textFormat();
+            drawn = label->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        ShowErrorBox(&window, calc::EConvertError("<b>1</b>"));
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(drawn, QStringLiteral("'<b>1</b>' は整数ではありません."));
     }
 
     // A window that cannot be created is reported in a box of its own.

@@ -18,10 +18,14 @@ private Q_SLOTS:
         const QString megabyte(1 << 20, u'7');
         QTest::newRow("1 MiB") << megabyte << QString(32, u'7') + QStringLiteral("…(1048576 文字)");
         const QString controls = QString::fromUtf16(u"1\u00002\u0001\u001f\u007f3", 7);
-        QTest::newRow("NUL and controls") << controls << controls;
+        QTest::newRow("NUL and controls") << controls << QStringLiteral("1␀2␁␟␡3");
         QTest::newRow("emoji") << QStringLiteral("🙂👍🏽") << QStringLiteral("🙂👍🏽");
         QTest::newRow("right-to-left") << QStringLiteral("שלום١٢") << QStringLiteral("שלום١٢");
         QTest::newRow("full-width digits") << QStringLiteral("１９２") << QStringLiteral("１９２");
+        // Each half of a pair alone, as a broken copy can bring: read as the
+        // replacement character, never past the end of what was read.
+        QTest::newRow("lone surrogates") << QString::fromUtf16(u"\xDC00" u"1" u"\xD800", 3)
+                                         << QStringLiteral("\uFFFD1\uFFFD");
         QTest::newRow("markup") << QStringLiteral("<b>1</b>") << QStringLiteral("<b>1</b>");
     }
 

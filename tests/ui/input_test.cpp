@@ -44,7 +44,11 @@ private Q_SLOTS:
         QTest::newRow("plus") << int(Qt::Key_Plus) << "+" << int(Qt::ShiftModifier);
         QTest::newRow("Enter") << int(Qt::Key_Return) << "\r" << none;
         QTest::newRow("Escape") << int(Qt::Key_Escape) << "\x1b" << none;
-        QTest::newRow("control character") << int(Qt::Key_unknown) << "\x01" << none;
+        QTest::newRow("colon, after the digits") << int(Qt::Key_Colon) << ":" << int(Qt::ShiftModifier);
+        QTest::newRow("slash, before the digits") << int(Qt::Key_Slash) << "/" << none;
+        QTest::newRow("letter with no key code") << int(Qt::Key_unknown) << "a" << none;
+        // A format character, which a field inserts although it is not printable.
+        QTest::newRow("zero-width space") << int(Qt::Key_unknown) << "\u200B" << none;
         QTest::newRow("hiragana") << 0x3042 << "あ" << none;
         QTest::newRow("full-width digit") << 0xFF11 << "１" << none;
         QTest::newRow("Arabic-Indic digit") << 0x0661 << "١" << none;
@@ -200,6 +204,23 @@ private Q_SLOTS:
         QTRY_COMPARE(w.focus(), w.edit(2));
     }
 
+    // The conversion, not the window, decides what blanks mean: leading
+    // blanks are allowed, a trailing one is not.
+    void fieldTextsReachTheCalculationAsTheyAre()
+    {
+        Window w;
+        w.edit(1)->setText(QStringLiteral("  10"));
+        w.button(1)->click();
+        QCOMPARE(w.edit(25)->text(), QStringLiteral("10"));
+
+        w.edit(1)->setText(QStringLiteral("10 "));
+        BoxSeen box;
+        Window::dismissNextBox(box);
+        w.button(1)->click();
+        QCOMPARE(box.text, QStringLiteral("'10 ' は整数ではありません."));
+        QVERIFY(w.edit(25)->text().isEmpty());
+    }
+
     // Dropped text is pasted text: unfiltered, and it sends the focus on.
     void droppedTextCountsAsPasted()
     {
@@ -227,6 +248,8 @@ private Q_SLOTS:
         QTest::newRow("two half-width katakana") << QStringLiteral("ｱｲ") << false;
         QTest::newRow("one emoji") << QStringLiteral("🙂") << false;
         QTest::newRow("digit and emoji") << QStringLiteral("1🙂") << true;
+        QTest::newRow("two yen signs") << QStringLiteral("¥¥") << false; // one byte each, as 0x5C
+        QTest::newRow("three yen signs") << QStringLiteral("¥¥¥") << true;
     }
 
     void pastedTextCountsShiftJisBytes()

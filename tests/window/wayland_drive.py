@@ -79,9 +79,11 @@ def main():
         wait_for("IPアドレス 第1オクテット emptied", lambda: text(first) == "")
         press(calculate)
 
+        # The window keeps its box for reuse: hidden, it stays on the bus.
         def error_box():
             for candidate in app:
-                if candidate is not None and candidate != top and candidate.name == "ヨナミル":
+                if candidate is not None and candidate != top and candidate.name == "ヨナミル" and \
+                        candidate.getState().contains(pyatspi.STATE_SHOWING):
                     if descendant(candidate, "'' は整数ではありません."):
                         return candidate
             return None

@@ -1,0 +1,279 @@
+// Starts a program whose window is laid out like ヨナミル's and measures, over
+// many rounds, how long an input takes to reach the window's first new pixels
+// on the X server.
+//
+//   key_pixels ROUNDS PROGRAM [ARGUMENT...]
+//
+// Inputs go in through XTEST, as a keyboard or mouse would send them, and the
+// window's new pixels come back as XDamage rectangles: what the program has
+// flushed to the server, not what it meant to draw. Prints one line per input,
+// "<name> <median ms> <fastest ms> <slowest ms>", then ends the program.
+//   digit    one digit typed into the empty first address field, until that field changes
+//   click    a click on 計算 (button released), until the first address-bits field changes
+//   alt_r    Alt+R with the focus in the first address field, until the same
+// Before each click and Alt+R the first octet is set to 1 or 2 by turns, so
+// that every round has new results to show.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/keysym.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// The cells the rounds use, in the window's client coordinates.
+struct Cell {
+    int x, y, width, height;
+    int centreX() const { return x + width / 2; }
+    int centreY() const { return y + height / 2; }
+};
+constexpr Cell kInput{16, 32, 73, 20};   // Edit1
+constexpr Cell kResult{16, 80, 73, 20};  // Edit5, the bits of Edit1
+constexpr Cell kButton{176, 368, 73, 20}; // Button1, 計算
+
+constexpr auto kPatience = 10s; // an input not answered in this time fails the run
+constexpr auto kSettle = 40ms;  // no new pixels for this long: the window is at rest
+
+[[noreturn]] void Fail(const char *what)
+{
+    std::fprintf(stderr, "key_pixels: %s\n", what);
+    std::exit(1);
+}
+
+class Session {
+public:
+    explicit Session(Display *display) : display_(display)
+    {
+        int error = 0;
+        if (!XDamageQueryExtension(display_, &damageEvent_, &error)) Fail("the server has no DAMAGE extension");
+        int major = 0, minor = 0;
+        if (!XTestQueryExtension(display_, &error, &error, &major, &minor)) Fail("the server has no XTEST extension");
+    }
+
+    // Waits for a viewable top-level window with this title.
+    void attach(const char *title)
+    {
+        const auto deadline = Clock::now() + kPatience;
+        while (!(window_ = find(title))) {
+            if (Clock::now() > deadline) Fail("the program showed no window");
+            poll(nullptr, 0, 10);
+        }
+        XDamageCreate(display_, window_, XDamageReportRawRectangles);
+        XSelectInput(display_, window_, StructureNotifyMask);
+        ::Window child = 0;
+        XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &originX_, &originY_, &child);
+        pointTo(kInput);
+        XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+        XSync(display_, False);
+        // The first paint may have happened before the damage was watched.
+        waitFor(std::nullopt, 1s);
+        settle();
+    }
+
+    void pointTo(const Cell &cell)
+    {
+        XTestFakeMotionEvent(display_, -1, originX_ + cell.centreX(), originY_ + cell.centreY(), CurrentTime);
+        XFlush(display_);
+    }
+    void button(bool press)
+    {
+        XTestFakeButtonEvent(display_, 1, press, CurrentTime);
+        XFlush(display_);
+    }
+    void key(KeySym symbol, bool press)
+    {
+        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, symbol), press, CurrentTime);
+        XFlush(display_);
+    }
+    void tap(KeySym symbol)
+    {
+        key(symbol, true);
+        key(symbol, false);
+    }
+
+    // Selects the first octet's text and replaces it with one digit.
+    void setFirstOctet(KeySym digit)
+    {
+        pointTo(kInput);
+        button(true);
+        button(false);
+        key(XK_Control_L, true);
+        tap(XK_a);
+        key(XK_Control_L, false);
+        tap(digit);
+        settle();
+    }
+
+    // Milliseconds from `send` to the first damage touching `cell`.
+    template <typename Send>
+    double time(const Cell &cell, Send send)
+    {
+        const auto start = Clock::now();
+        send();
+        const auto seen = waitFor(cell, kPatience);
+        if (!seen) Fail("an input brought no new pixels where expected");
+        return std::chrono::duration<double, std::milli>(*seen - start).count();
+    }
+
+    // Waits until nothing has been drawn for a while.
+    void settle()
+    {
+        while (waitFor(std::nullopt, kSettle)) {
+        }
+    }
+
+private:
+    ::Window find(const char *title)
+    {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        ::Window found = 0;
+        if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return 0;
+        const Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
+        const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+        for (unsigned i = 0; i < count && !found; ++i) {
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable)
+                continue;
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char *data = nullptr;
+            if (XGetWindowProperty(display_, children[i], name, 0, 256, False, utf8, &type, &format, &items, &after,
+                                   &data) == Success &&
+                data) {
+                if (std::string(reinterpret_cast<char *>(data), items) == title) found = children[i];
+                XFree(data);
+            }
+        }
+        if (children) XFree(children);
+        return found;
+    }
+
+    // The time of the first damage touching `cell` (any damage without one),
+    // or nothing once `patience` has passed without it.
+    std::optional<Clock::time_point> waitFor(std::optional<Cell> cell, Clock::duration patience)
+    {
+        const auto deadline = Clock::now() + patience;
+        for (;;) {
+            while (XPending(display_)) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                if (event.type == DestroyNotify || event.type == UnmapNotify) Fail("the window went away");
+                if (event.type != damageEvent_ + XDamageNotify) continue;
+                const auto &damage = reinterpret_cast<const XDamageNotifyEvent &>(event);
+                if (!cell || Touches(damage.area, *cell)) return Clock::now();
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left <= 0ms) return std::nullopt;
+            pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+            poll(&connection, 1, static_cast<int>(left.count()) + 1);
+        }
+    }
+
+    static bool Touches(const XRectangle &area, const Cell &cell)
+    {
+        return area.x < cell.x + cell.width && cell.x < area.x + area.width && area.y < cell.y + cell.height &&
+               cell.y < area.y + area.height;
+    }
+
+    Display *display_;
+    int damageEvent_ = 0;
+    ::Window window_ = 0;
+    int originX_ = 0, originY_ = 0;
+};
+
+struct Figures {
+    double median, fastest, slowest;
+};
+
+Figures Summarise(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    const std::size_t n = samples.size();
+    const double median = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
+    return {median, samples.front(), samples.back()};
+}
+
+void Print(const char *name, const std::vector<double> &samples)
+{
+    const Figures figures = Summarise(samples);
+    std::printf("%s %.2f %.2f %.2f\n", name, figures.median, figures.fastest, figures.slowest);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc < 3 || std::atoi(argv[1]) < 1) {
+        std::fprintf(stderr, "usage: key_pixels ROUNDS PROGRAM [ARGUMENT...]\n");
+        return 2;
+    }
+    const int rounds = std::atoi(argv[1]);
+    Display *display = XOpenDisplay(nullptr);
+    if (!display) Fail("cannot open the display");
+    Session session(display);
+
+    pid_t program = 0;
+    if (posix_spawn(&program, argv[2], nullptr, nullptr, argv + 2, environ) != 0) Fail("cannot start the program");
+    session.attach("ヨナミル");
+
+    std::vector<double> digit, click, altR;
+    // Typing into an empty field; Backspace empties it again between rounds.
+    session.setFirstOctet(XK_1);
+    session.tap(XK_BackSpace);
+    session.settle();
+    for (int i = 0; i < rounds; ++i) {
+        digit.push_back(session.time(kInput, [&] { session.key(XK_5, true); }));
+        session.key(XK_5, false);
+        session.tap(XK_BackSpace);
+        session.settle();
+    }
+    for (int i = 0; i < rounds; ++i) {
+        session.setFirstOctet(i % 2 ? XK_1 : XK_2);
+        session.pointTo(kButton);
+        session.button(true);
+        session.settle();
+        click.push_back(session.time(kResult, [&] { session.button(false); }));
+        session.settle();
+    }
+    for (int i = 0; i < rounds; ++i) {
+        session.setFirstOctet(i % 2 ? XK_1 : XK_2);
+        session.key(XK_Alt_L, true);
+        session.settle();
+        altR.push_back(session.time(kResult, [&] { session.key(XK_r, true); }));
+        session.key(XK_r, false);
+        session.key(XK_Alt_L, false);
+        session.settle();
+    }
+
+    Print("digit", digit);
+    Print("click", click);
+    Print("alt_r", altR);
+
+    kill(program, SIGTERM);
+    int status = 0;
+    waitpid(program, &status, 0);
+    XCloseDisplay(display);
+    return 0;
+}
