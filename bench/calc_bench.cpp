@@ -1,4 +1,4 @@
-#include "run.h"
+#include "calc/run.h"
 
 #include <benchmark/benchmark.h>
 

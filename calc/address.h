@@ -2,7 +2,7 @@
 // "10.42.8.0/255.255.252.0" or "10.42.8.0 255.255.252.0".
 #pragma once
 
-#include "sheet.h"
+#include "calc/sheet.h"
 
 #include <array>
 #include <cstdint>

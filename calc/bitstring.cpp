@@ -1,6 +1,6 @@
-#include "bitstring.h"
+#include "calc/bitstring.h"
 
-#include "convert.h"
+#include "calc/convert.h"
 
 namespace calc {
 namespace {

@@ -1,6 +1,6 @@
-#include "hostcount.h"
+#include "calc/hostcount.h"
 
-#include "convert.h"
+#include "calc/convert.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "report.h"
+#include "calc/report.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 // The results as plain text, for the clipboard and the command line.
 #pragma once
 
-#include "sheet.h"
+#include "calc/sheet.h"
 
 #include <string>
 

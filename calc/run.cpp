@@ -1,8 +1,8 @@
-#include "run.h"
+#include "calc/run.h"
 
-#include "bitstring.h"
-#include "convert.h"
-#include "hostcount.h"
+#include "calc/bitstring.h"
+#include "calc/convert.h"
+#include "calc/hostcount.h"
 
 #include <array>
 

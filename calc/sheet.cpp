@@ -1,4 +1,4 @@
-#include "sheet.h"
+#include "calc/sheet.h"
 
 namespace calc {
 namespace {

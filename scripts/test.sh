@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: once under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the core's fuzz targets for
-# a bounded time, and last the plain build, whose CTest summary ends the output.
-# Fails on any failing test or sanitizer report.
+# AddressSanitizer and UndefinedBehaviorSanitizer, the core's fuzz targets on
+# their stored corpus and for a short bounded time, and last the plain build,
+# whose benchmarks run once each as a smoke test and whose CTest summary ends
+# the output. Fails on any failing test or sanitizer report. A test whose tool
+# is missing is skipped, saying why.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
 scripts/install-deps.sh test
 
+# Benchmarks measure the plain build only; here they would be built for nothing.
+# A sanitized process takes longer to start and to check for leaks at its end
+# than a hundred test cases take to run, so here each test executable runs
+# all its cases in one process.
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DYONAMIRU_BUILD_BENCHMARKS=OFF \
+    -DYONAMIRU_TEST_CASES_APART=OFF \
     -DCMAKE_CXX_FLAGS="$sanitizers" -DCMAKE_EXE_LINKER_FLAGS="$sanitizers"
 cmake --build build-sanitize --parallel "$jobs"
 # The package is made from the plain build; installing it twice gains nothing.

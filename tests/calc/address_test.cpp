@@ -1,4 +1,4 @@
-#include "address.h"
+#include "calc/address.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
-#include "bitstring.h"
-#include "convert.h"
+#include "calc/bitstring.h"
+#include "calc/convert.h"
+#include "tests/support/convert_error.h"
 
 #include <gtest/gtest.h>
 
@@ -35,14 +36,8 @@ INSTANTIATE_TEST_SUITE_P(Octets, DecToBinGives, testing::Values(
 
 TEST(DecToBin, FailsOnNonIntegersNamingTheText)
 {
-    for (const std::string text : {"7 ", "", "2147483648", "25a", "abc"}) {
-        try {
-            DecToBin(text);
-            ADD_FAILURE() << "accepted '" << text << "'";
-        } catch (const EConvertError &e) {
-            EXPECT_EQ(e.text(), text);
-        }
-    }
+    for (const std::string text : {"7 ", "", "2147483648", "25a", "abc"})
+        EXPECT_TRUE(testsupport::ThrowsConvertError([&] { DecToBin(text); }, text));
 }
 
 TEST(BinToDec, SumsTheFirstEightPositions)
@@ -66,14 +61,8 @@ TEST(BinToDec, FailsNamingTheOffendingCharacter)
         {"", ""},
         {"1100あ000", "あ"}, // a multi-byte character is named whole
     };
-    for (const auto &c : cases) {
-        try {
-            BinToDec(c.bits);
-            ADD_FAILURE() << "accepted '" << c.bits << "'";
-        } catch (const EConvertError &e) {
-            EXPECT_EQ(e.text(), c.named) << c.bits;
-        }
-    }
+    for (const auto &c : cases)
+        EXPECT_TRUE(testsupport::ThrowsConvertError([&] { BinToDec(c.bits); }, c.named)) << c.bits;
 }
 
 TEST(BinNot, InvertsAndTreatsEverythingButOneAsUnset)

@@ -1,4 +1,5 @@
-#include "convert.h"
+#include "calc/convert.h"
+#include "tests/support/convert_error.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 
 namespace {
 
-using calc::EConvertError;
 using calc::StrToInt;
 
 struct Accepted {
@@ -40,13 +40,7 @@ class StrToIntRejects : public testing::TestWithParam<std::string> {};
 TEST_P(StrToIntRejects, WithMessageQuotingTheWholeText)
 {
     const std::string &text = GetParam();
-    try {
-        StrToInt(text);
-        FAIL() << "accepted '" << text << "'";
-    } catch (const EConvertError &e) {
-        EXPECT_EQ(e.message(), "'" + text + "' は整数ではありません");
-        EXPECT_EQ(e.text(), text);
-    }
+    EXPECT_TRUE(testsupport::ThrowsConvertError([&] { StrToInt(text); }, text));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, StrToIntRejects, testing::Values(

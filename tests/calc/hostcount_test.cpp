@@ -1,5 +1,5 @@
-#include "hostcount.h"
-#include "convert.h"
+#include "calc/hostcount.h"
+#include "tests/support/convert_error.h"
 
 #include <gtest/gtest.h>
 
@@ -61,12 +61,7 @@ TEST(HostCount, NamesTheFirstOctetThatIsNotAnInteger)
     };
     for (const auto &c : cases) {
         const auto &o = c.octets;
-        try {
-            calc::HostCount(o[0], o[1], o[2], o[3]);
-            ADD_FAILURE() << "accepted a non-integer octet";
-        } catch (const calc::EConvertError &e) {
-            EXPECT_EQ(e.text(), c.named);
-        }
+        EXPECT_TRUE(testsupport::ThrowsConvertError([&] { calc::HostCount(o[0], o[1], o[2], o[3]); }, c.named));
     }
 }
 

@@ -1,7 +1,7 @@
-#include "report.h"
+#include "calc/report.h"
 
-#include "convert.h"
-#include "run.h"
+#include "calc/convert.h"
+#include "calc/run.h"
 
 #include <gtest/gtest.h>
 

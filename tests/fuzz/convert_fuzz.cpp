@@ -1,6 +1,6 @@
 // Checks calc::StrToInt against a conversion written here from its rules alone,
 // so that a shared misreading of the rules cannot hide in both.
-#include "convert.h"
+#include "calc/convert.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Unit1.h"
+#include "calc/sheet.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 struct BoxSeen {
@@ -38,6 +40,12 @@ public:
     {
         return child<QLineEdit>(QByteArray("Edit" + QByteArray::number(number)).constData());
     }
+    // The edit field bound to a field of the core's sheet.
+    QLineEdit *field(calc::Field field) const
+    {
+        const std::string_view name = calc::Info(field).name;
+        return form->findChild<QLineEdit *>(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    }
     QPushButton *button(int number) const
     {
         return child<QPushButton>(QByteArray("Button" + QByteArray::number(number)).constData());
@@ -54,16 +62,24 @@ public:
         for (QChar c : characters) QTest::keyClick(focus(), c.toLatin1());
     }
 
+    // Once the next application-modal message box is open, hands it to
+    // `inspect` and presses its OK. Looks for it at every turn of the event
+    // loop until it opens or `scope` is destroyed.
+    static void dismissNextBox(std::function<void(QMessageBox &)> inspect, QObject *scope = qApp)
+    {
+        QTimer::singleShot(0, scope, [inspect = std::move(inspect), scope]() mutable {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return dismissNextBox(std::move(inspect), scope);
+            inspect(*box);
+            box->button(QMessageBox::Ok)->click();
+        });
+    }
     // Records and dismisses the next application-modal box once it is open.
     static void dismissNextBox(BoxSeen &seen)
     {
-        QTimer::singleShot(0, [&seen] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box) return dismissNextBox(seen);
-            seen = {box->windowTitle(), box->text(), box->icon(),
-                    static_cast<int>(box->buttons().size()),
-                    box->windowModality() == Qt::ApplicationModal};
-            box->button(QMessageBox::Ok)->click();
+        dismissNextBox([&seen](QMessageBox &box) {
+            seen = {box.windowTitle(), box.text(), box.icon(), static_cast<int>(box.buttons().size()),
+                    box.windowModality() == Qt::ApplicationModal};
         });
     }
 

@@ -73,12 +73,10 @@ private Q_SLOTS:
 
         QAccessible::Role role = QAccessible::NoRole;
         QString spoken;
-        QTimer::singleShot(0, [&] {
-            QWidget *box = QApplication::activeModalWidget();
-            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(box);
+        Window::dismissNextBox([&](QMessageBox &box) {
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&box);
             role = accessible->role();
             spoken = accessible->text(QAccessible::Value) + accessible->text(QAccessible::Description);
-            static_cast<QMessageBox *>(box)->button(QMessageBox::Ok)->click();
         });
         w.button(1)->click();
 

@@ -83,14 +83,10 @@ void CheckTexts(QWidget &window, const QList<QWidget *> &widgets, const char *pa
 void WithErrorBox(Window &w, const std::function<void(QMessageBox &)> &check)
 {
     bool seen = false;
-    std::function<void()> look = [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) return QTimer::singleShot(0, look);
-        check(*box);
+    Window::dismissNextBox([&](QMessageBox &box) {
+        check(box);
         seen = true;
-        box->button(QMessageBox::Ok)->click();
-    };
-    QTimer::singleShot(0, look);
+    });
     w.edit(1)->setText(QStringLiteral("x"));
     w.button(1)->click();
     QVERIFY(seen);

@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "ErrorBox.h"
+#include "WindowFixture.h"
 #include "convert.h"
 
 #include <QApplication>
@@ -138,17 +139,11 @@ private Q_SLOTS:
     // A window that cannot be created is reported in a box of its own.
     void startupFailureBox()
     {
-        QString title, text;
-        QTimer::singleShot(0, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            title = box->windowTitle();
-            text = box->text();
-            box->button(QMessageBox::Ok)->click();
-        });
+        BoxSeen box;
+        Window::dismissNextBox(box);
         QCOMPARE(ReportStartupFailure(std::runtime_error("the window has no edit field Edit5")), 1);
-        QCOMPARE(title, QStringLiteral("アプリケーション エラー"));
-        QCOMPARE(text, QStringLiteral("the window has no edit field Edit5"));
+        QCOMPARE(box.title, QStringLiteral("アプリケーション エラー"));
+        QCOMPARE(box.text, QStringLiteral("the window has no edit field Edit5"));
     }
 };
 

@@ -1,56 +1,15 @@
 #include "Application.h"
 #include "WindowFixture.h"
-#include "convert.h"
+#include "tests/support/reference.h"
 
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QSignalSpy>
 
-#include <algorithm>
-#include <cstdint>
+#include <array>
+#include <functional>
 #include <random>
-
-namespace {
-
-const int kInputs[] = {1, 2, 3, 4, 9, 10, 11, 12};
-
-QString Bits(std::uint32_t octet)
-{
-    return QString::number(octet, 2).rightJustified(8, u'0');
-}
-
-// Every output of a completed calculation, from plain 32-bit arithmetic on the
-// octets as the integer conversion reads them, clamped as bit strings clamp.
-QMap<int, QString> ExpectedOutputs(const Window &w)
-{
-    std::uint32_t octets[8];
-    for (int i = 0; i < 8; ++i)
-        octets[i] = static_cast<std::uint32_t>(
-            std::clamp(calc::StrToInt(w.edit(kInputs[i])->text().toStdString()), 0, 255));
-    const auto pack = [&](int first) {
-        return octets[first] << 24 | octets[first + 1] << 16 | octets[first + 2] << 8 | octets[first + 3];
-    };
-    const std::uint32_t address = pack(0), mask = pack(4);
-    const std::uint32_t network = address & mask, broadcast = address | ~mask;
-    const auto octet = [](std::uint32_t value, int i) { return value >> (24 - 8 * i) & 0xFF; };
-
-    QMap<int, QString> out;
-    std::uint64_t block = 1;
-    for (int i = 0; i < 4; ++i) {
-        out[5 + i] = Bits(octet(address, i));
-        out[13 + i] = Bits(octet(mask, i));
-        out[17 + i] = Bits(octet(network, i));
-        out[25 - i] = QString::number(octet(network, i));
-        out[26 + i] = Bits(octet(~mask, i));
-        out[30 + i] = Bits(octet(broadcast, i));
-        out[34 + i] = QString::number(octet(broadcast, i));
-        block *= 256 - octet(mask, i);
-    }
-    out[21] = QString::number(block >= 2 ? block - 2 : 0);
-    return out;
-}
-
-} // namespace
+#include <string>
 
 class MonkeyTest : public QObject {
     Q_OBJECT
@@ -76,15 +35,11 @@ private Q_SLOTS:
 
         // Any error box is closed as soon as it is open.
         int boxes = 0;
-        QTimer closer;
-        closer.setInterval(1);
-        connect(&closer, &QTimer::timeout, [&boxes] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                ++boxes;
-                box->button(QMessageBox::Ok)->click();
-            }
-        });
-        closer.start();
+        std::function<void(QMessageBox &)> closeEach = [&](QMessageBox &) {
+            ++boxes;
+            Window::dismissNextBox(closeEach, w.form.get());
+        };
+        Window::dismissNextBox(closeEach, w.form.get());
         QSignalSpy calculations(w.button(1), &QAbstractButton::clicked);
 
         int completed = 0;
@@ -113,19 +68,22 @@ private Q_SLOTS:
                 QTest::mouseClick(w.edit(13 + std::uniform_int_distribution(0, 24)(random)), Qt::LeftButton);
             } else if (dice < 92) {
                 if (target == w.button(1)) QTest::keyClick(target, Qt::Key_Return);
-            } else if (dice < 93) {
-                QTest::keyClick(target, Qt::Key_R, Qt::AltModifier);
-                QTRY_VERIFY(calculations.size() > calculationsBefore);
             } else if (dice < 95) {
-                w.button(1)->click();
+                w.button(1)->click(); // the window tests cover Alt+R and its animated click
             }
 
             QVERIFY(w.form->isVisible());
-            if (calculations.size() > calculationsBefore && boxes == boxesBefore) {
-                ++completed;
-                const auto expected = ExpectedOutputs(w);
-                for (auto it = expected.cbegin(); it != expected.cend(); ++it)
-                    QCOMPARE(w.edit(it.key())->text(), it.value());
+            // A calculation shows what plain arithmetic on the inputs gives,
+            // or, with exactly the error box it needs, as far as it got.
+            if (calculations.size() > calculationsBefore) {
+                std::array<std::string, 8> inputs;
+                for (std::size_t i = 0; i < inputs.size(); ++i)
+                    inputs[i] = w.field(testsupport::kInputs[i])->text().toStdString();
+                const auto expected = testsupport::ExpectedRun(inputs);
+                QCOMPARE(boxes - boxesBefore, expected.rejected ? 1 : 0);
+                if (!expected.rejected) ++completed;
+                for (const auto &[field, text] : expected.outputs)
+                    QCOMPARE(w.field(field)->text(), QString::fromStdString(text));
             }
         }
         QVERIFY(completed > 0);

@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "WindowFixture.h"
+#include "tests/support/reference.h"
 
 #include <QFontInfo>
 #include <QLabel>
@@ -213,16 +214,8 @@ private Q_SLOTS:
     {
         Window w;
         w.button(1)->click();
-        const char *const expected[][2] = {
-            {"Edit5", "11000000"}, {"Edit6", "10101000"}, {"Edit7", "00000000"}, {"Edit8", "00000001"},
-            {"Edit13", "11111111"}, {"Edit14", "11111111"}, {"Edit15", "11111111"}, {"Edit16", "00000000"},
-            {"Edit17", "11000000"}, {"Edit18", "10101000"}, {"Edit19", "00000000"}, {"Edit20", "00000000"},
-            {"Edit21", "254"}, {"Edit25", "192"}, {"Edit24", "168"}, {"Edit23", "0"}, {"Edit22", "0"},
-            {"Edit26", "00000000"}, {"Edit27", "00000000"}, {"Edit28", "00000000"}, {"Edit29", "11111111"},
-            {"Edit30", "11000000"}, {"Edit31", "10101000"}, {"Edit32", "00000000"}, {"Edit33", "11111111"},
-            {"Edit34", "192"}, {"Edit35", "168"}, {"Edit36", "0"}, {"Edit37", "255"},
-        };
-        for (const auto &[name, text] : expected) QCOMPARE(w.child(name)->text(), QString::fromUtf8(text));
+        for (const auto &known : testsupport::InitialOutputs())
+            QCOMPARE(w.child(known.edit)->text(), QString::fromUtf8(known.text));
         QCOMPARE(w.focus(), w.edit(1));
     }
 
@@ -279,7 +272,11 @@ private Q_SLOTS:
         } else if (command == QLatin1String("exit")) {
             QTRY_VERIFY(!w.form->isVisible());
         } else {
-            QTest::qWait(250); // longer than an accelerator's animated click
+            // An accelerator's click is animated: the button is down at once
+            // and clicks a moment later. Nothing pressed means nothing to come.
+            QCoreApplication::processEvents();
+            QVERIFY(!w.button(1)->isDown());
+            QVERIFY(!w.button(2)->isDown());
             QVERIFY(w.edit(21)->text().isEmpty());
             QVERIFY(w.form->isVisible());
             QCOMPARE(w.edit(1)->text(), before);
