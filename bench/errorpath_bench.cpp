@@ -10,7 +10,7 @@
 #include "Application.h"
 #include "ErrorBox.h"
 #include "Unit1.h"
-#include "convert.h"
+#include "calc/convert.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "convert.h"
+#include "calc/convert.h"
 
 #include <optional>
 

@@ -3,7 +3,7 @@
 // -display, -style, ...) are known to it and left to the application object.
 #pragma once
 
-#include "address.h"
+#include "calc/address.h"
 
 #include <optional>
 #include <string>

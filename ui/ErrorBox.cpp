@@ -1,6 +1,6 @@
 #include "ErrorBox.h"
 
-#include "convert.h"
+#include "calc/convert.h"
 
 #include <QApplication>
 #include <QMessageBox>

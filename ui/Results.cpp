@@ -1,9 +1,9 @@
 #include "Results.h"
 
 #include "Terminal.h"
-#include "report.h"
-#include "run.h"
-#include "sheet.h"
+#include "calc/report.h"
+#include "calc/run.h"
+#include "calc/sheet.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // The results of one address for the command line.
 #pragma once
 
-#include "address.h"
+#include "calc/address.h"
 
 // Runs the calculation on the address, with the window's initial mask where
 // it gives none, and writes the results report on standard output in the

@@ -3,9 +3,9 @@
 #include "ErrorBox.h"
 #include "Theme.h"
 #include "WindowSheet.h"
-#include "address.h"
-#include "report.h"
-#include "run.h"
+#include "calc/address.h"
+#include "calc/report.h"
+#include "calc/run.h"
 #include "ui_Unit1.h"
 
 #include <QClipboard>

@@ -1,7 +1,7 @@
 // The calculation's address sheet bound to the window's 37 edit fields.
 #pragma once
 
-#include "sheet.h"
+#include "calc/sheet.h"
 
 #include <array>
 

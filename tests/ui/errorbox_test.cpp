@@ -1,7 +1,7 @@
 #include "Application.h"
 #include "ErrorBox.h"
 #include "WindowFixture.h"
-#include "convert.h"
+#include "calc/convert.h"
 
 #include <QApplication>
 #include <QLabel>
