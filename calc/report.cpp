@@ -1,5 +1,7 @@
 #include "calc/report.h"
 
+#include "calc/visible.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -55,35 +57,16 @@ std::size_t DisplayWidth(std::string_view text)
     return width;
 }
 
-// A control character pasted into a field would break the report's lines;
-// it shows as its visible symbol instead.
-std::string Printable(std::string text)
-{
-    std::string out;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == 0x7F) {
-            const char32_t symbol = c == 0x7F ? 0x2421 : 0x2400 + c;
-            out += static_cast<char>(0xE0 | symbol >> 12);
-            out += static_cast<char>(0x80 | (symbol >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (symbol & 0x3F));
-        } else {
-            out += ch;
-        }
-    }
-    return out;
-}
-
 std::string Value(const AddressSheet &sheet, const Line &line)
 {
-    if (line.fields[0] == line.fields[1]) return Printable(sheet.ReadField(line.fields[0]));
+    if (line.fields[0] == line.fields[1]) return VisibleControls(sheet.ReadField(line.fields[0]));
     std::string value;
     bool any = false;
     for (std::size_t i = 0; i < line.fields.size(); ++i) {
         const std::string text = sheet.ReadField(line.fields[i]);
         any = any || !text.empty();
         if (i > 0) value += '.';
-        value += Printable(text);
+        value += VisibleControls(text);
     }
     return any ? value : std::string();
 }

@@ -160,18 +160,22 @@ void EndStartupGuard()
     heldMessages.clear();
 }
 
-void TranslateQtTexts()
+namespace {
+
+QLocale Japanese()
 {
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    return QLocale(QLocale::Japanese, QLocale::Japan);
+}
+
+void LoadQtTranslation()
+{
     auto *translator = new QTranslator(QCoreApplication::instance());
     // Without the translations installed Qt's texts stay English, and the
     // program works as before.
-    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (translator->load(Japanese(), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator);
 }
-
-namespace {
 
 // In the window Qt's texts are first needed by a context menu, which Qt
 // builds while it handles the event: translated just before, it is Japanese,
@@ -185,7 +189,7 @@ protected:
     {
         if (event->type() == QEvent::ContextMenu) {
             QCoreApplication::instance()->removeEventFilter(this);
-            TranslateQtTexts();
+            LoadQtTranslation();
             deleteLater();
         }
         return false;
@@ -194,12 +198,18 @@ protected:
 
 } // namespace
 
+void TranslateQtTexts()
+{
+    QLocale::setDefault(Japanese());
+    LoadQtTranslation();
+}
+
 void ConfigureApplication()
 {
     QApplication::setApplicationName(QStringLiteral("yonamiru"));
     QApplication::setApplicationDisplayName(kTitle);
     QGuiApplication::setDesktopFileName(QStringLiteral(YONAMIRU_DESKTOP_ENTRY));
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    QLocale::setDefault(Japanese());
     QCoreApplication::instance()->installEventFilter(new TranslateOnFirstMenu(QCoreApplication::instance()));
     // Compiled in, the icon's pictures need no image reader at start-up.
     QIcon icon;

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "calc/visible.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QStringList>
@@ -22,16 +24,6 @@ constexpr QtOption kQtOptions[] = {
     {"nograb", nullptr}, {"dograb", nullptr}, {"style", "style"},
     {"stylesheet", "file"}, {"widgetcount", nullptr}, {"qmljsdebugger", "options"},
 };
-
-// A control character, which would break the line, as its visible symbol.
-QString Visible(QString text)
-{
-    for (QChar &c : text) {
-        if (c.unicode() < 0x20) c = QChar(char16_t(0x2400 + c.unicode()));
-        else if (c.unicode() == 0x7F) c = QChar(char16_t(0x2421));
-    }
-    return text;
-}
 
 std::string Line(const QString &text)
 {
@@ -100,7 +92,7 @@ CommandLine ReadCommandLine(int argc, const char *const argv[])
             line.action = CommandLine::Action::Refuse;
             line.text = Line(QStringLiteral("'%1' はアドレスではありません"
                                             "（A.B.C.D、A.B.C.D/N、A.B.C.D/M.M.M.M、または A.B.C.D M.M.M.M）。")
-                                 .arg(Visible(given)));
+                                 .arg(QString::fromStdString(calc::VisibleControls(given.toStdString()))));
             return line;
         }
     }

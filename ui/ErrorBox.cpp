@@ -1,6 +1,7 @@
 #include "ErrorBox.h"
 
 #include "calc/convert.h"
+#include "calc/visible.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -46,16 +47,10 @@ std::size_t Characters(std::string_view text)
     return text.size() - continuations;
 }
 
-// Control characters as their visible symbols, so that the message stays
-// one line and a NUL or a tab can be seen.
+// The quoted part on one line, its control characters visible.
 QString Visible(std::string_view utf8)
 {
-    QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    for (QChar &c : text) {
-        if (c.unicode() < 0x20) c = QChar(static_cast<char16_t>(0x2400 + c.unicode()));
-        else if (c.unicode() == 0x7F) c = QChar(u'\u2421');
-    }
-    return text;
+    return QString::fromStdString(calc::VisibleControls(utf8));
 }
 
 // Works on the UTF-8 text as it is: only the part shown is ever converted.

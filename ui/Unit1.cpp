@@ -139,8 +139,7 @@ TForm1::TForm1(QWidget *parent)
     std::size_t output = 0;
     for (const auto &info : calc::Fields()) {
         if (info.kind != calc::FieldKind::Output) continue;
-        const auto name = QString::fromUtf8(info.name.data(), static_cast<qsizetype>(info.name.size()));
-        outputFields[output] = findChild<QLineEdit *>(name, Qt::FindDirectChildrenOnly);
+        outputFields[output] = sheet->edit(info.field);
         outputFields[output++]->installEventFilter(this);
     }
     inputFields = {{
@@ -313,15 +312,17 @@ bool TForm1::pasteAddress(const InputField &field, const QString &trimmed)
 {
     const auto parsed = MayBeAddress(trimmed) ? calc::ParseAddress(trimmed.toStdString()) : std::nullopt;
     if (!parsed) return false;
-    if (parsed->mask) {
-        calc::WriteInputs(*sheet, *parsed);
-    } else {
-        const bool addressRow = &field < &inputFields[4];
-        calc::WriteOctets(*sheet, addressRow ? calc::InputRow::Address : calc::InputRow::Mask, parsed->address);
-    }
-    Button1Click();
+    const bool addressRow = &field < &inputFields[4];
+    CalculateFor(*parsed, addressRow ? calc::InputRow::Address : calc::InputRow::Mask);
     ui->Button1->setFocus(Qt::OtherFocusReason);
     return true;
+}
+
+void TForm1::CalculateFor(const calc::ParsedAddress &address, calc::InputRow row)
+{
+    if (address.mask) calc::WriteInputs(*sheet, address);
+    else calc::WriteOctets(*sheet, row, address.address);
+    Button1Click();
 }
 
 void TForm1::copyReport()

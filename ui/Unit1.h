@@ -1,6 +1,8 @@
 // The main window: address and mask input, Calculate and Exit.
 #pragma once
 
+#include "calc/address.h"
+
 #include <QWidget>
 
 #include <array>
@@ -46,6 +48,10 @@ public:
     void Edit10KeyPress(QObject *Sender, QChar &Key);
     void Edit11KeyPress(QObject *Sender, QChar &Key);
     void Edit12KeyPress(QObject *Sender, QChar &Key);
+
+    // Writes a whole address into the inputs, its octets into the given row
+    // where it has no mask, and calculates.
+    void CalculateFor(const calc::ParsedAddress &address, calc::InputRow row = calc::InputRow::Address);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

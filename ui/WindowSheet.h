@@ -16,6 +16,9 @@ public:
     std::string ReadField(calc::Field field) const override;
     void WriteField(calc::Field field, std::string_view text) override;
 
+    // The edit field bound to the field.
+    QLineEdit *edit(calc::Field field) const { return edits_[calc::IndexOf(field)]; }
+
 private:
     std::array<QLineEdit *, calc::FieldCount> edits_{};
 };

@@ -3,7 +3,6 @@
 #include "Results.h"
 #include "Terminal.h"
 #include "Unit1.h"
-#include "WindowSheet.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -61,11 +60,7 @@ int main(int argc, char *argv[])
     } catch (const std::exception &error) {
         return ReportStartupFailure(error);
     }
-    if (line.address) {
-        WindowSheet sheet(*Form1);
-        calc::WriteInputs(sheet, *line.address);
-        Form1->Button1Click();
-    }
+    if (line.address) Form1->CalculateFor(*line.address);
     CentreOnDesktop(*Form1);
     Form1->show();
     return QApplication::exec();
