@@ -5,7 +5,7 @@
 #   install-deps.sh test   all of the above plus the test, benchmark and X tools
 set -euo pipefail
 
-run_packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools fonts-ipafont-gothic)
+run_packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libfontconfig-dev fonts-ipafont-gothic)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils openbox
                clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev libx11-dev)
 test_packages+=(appstream-compose librsvg2-common lintian devscripts debhelper build-essential man-db)  # store catalogue, Debian package, manual pages

@@ -1,5 +1,4 @@
 #include "Theme.h"
-#include "Unit1.h"
 
 #include <QApplication>
 #include <QColor>
@@ -13,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -159,9 +159,16 @@ const QString &WindowFace()
     static const QString face = [] {
         const QStringList installed = QFontDatabase::families();
         const auto chosen = [](const QString &face) {
-            // The form names the size; the face reaches it and its widgets
-            // before they lay out a text, so no other face is ever loaded for them.
-            QApplication::setFont(QFont(face), TForm1::staticMetaObject.className());
+            // The application's font, at the form's size: a line edit lays out
+            // its first, empty text in the application's font before it takes
+            // its form's, so any other font would be loaded for that alone.
+            // The error box and the menus keep the desktop's font (setting
+            // the application's font forgets those of classes).
+            const char *const others[] = {"QMessageBox", "QMenu"};
+            std::vector<QFont> desktops;
+            for (const char *other : others) desktops.push_back(QApplication::font(other));
+            QApplication::setFont(QFont(face, YONAMIRU_FORM_POINT_SIZE));
+            for (std::size_t i = 0; i < std::size(others); ++i) QApplication::setFont(desktops[i], others[i]);
             return face;
         };
         if (installed.contains(kDesignedFace)) return chosen(kDesignedFace);

@@ -7,8 +7,11 @@
 #include <QApplication>
 #include <QCoreApplication>
 
+#include <fontconfig/fontconfig.h>
+
 #include <clocale>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -49,9 +52,13 @@ int main(int argc, char *argv[])
     int count = static_cast<int>(arguments.size());
     arguments.push_back(nullptr);
 
+    // fontconfig reads its configuration, the largest part of the start-up,
+    // while Qt connects to the display; the fonts are first needed after.
+    std::thread fontConfiguration([] { FcInit(); });
     GuardStartup();
     QApplication application(count, arguments.data());
     EndStartupGuard();
+    fontConfiguration.join();
     ConfigureApplication();
 
     std::unique_ptr<TForm1> Form1;

@@ -4,6 +4,8 @@
 
 #include <QFontInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
 #include <QWindow>
 
 namespace {
@@ -40,7 +42,11 @@ class WindowTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { ConfigureApplication(); }
+    void initTestCase()
+    {
+        desktopFont = QApplication::font();
+        ConfigureApplication();
+    }
 
     void initialState()
     {
@@ -76,6 +82,20 @@ private Q_SLOTS:
             QCOMPARE(info.pixelSize(), 12);
             QCOMPARE(info.family(), QStringLiteral("IPAPGothic"));
         }
+        // A line edit's first layout is in the application's font: the same
+        // face and size, so that no other font is loaded at start-up.
+        QCOMPARE(QFont(), w.form->font());
+    }
+
+    void errorBoxAndMenusKeepTheDesktopsFont()
+    {
+        Window w;
+        QMessageBox box;
+        box.ensurePolished();
+        QCOMPARE(box.font(), desktopFont);
+        QMenu menu;
+        menu.ensurePolished();
+        QCOMPARE(menu.font(), desktopFont);
     }
 
     void colours()
@@ -339,6 +359,9 @@ private Q_SLOTS:
         w.button(1)->click();
         QCOMPARE(w.edit(21)->text(), QStringLiteral("254"));
     }
+
+private:
+    QFont desktopFont;
 };
 
 QTEST_MAIN(WindowTest)
