@@ -11,6 +11,7 @@
 
 #include <clocale>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -54,11 +55,16 @@ int main(int argc, char *argv[])
 
     // fontconfig reads its configuration, the largest part of the start-up,
     // while Qt connects to the display; the fonts are first needed after.
-    std::thread fontConfiguration([] { FcInit(); });
+    // Without a thread to spare, Qt has it read when it needs the fonts.
+    std::thread fontConfiguration;
+    try {
+        fontConfiguration = std::thread([] { FcInit(); });
+    } catch (const std::system_error &) {
+    }
     GuardStartup();
     QApplication application(count, arguments.data());
     EndStartupGuard();
-    fontConfiguration.join();
+    if (fontConfiguration.joinable()) fontConfiguration.join();
     ConfigureApplication();
 
     std::unique_ptr<TForm1> Form1;
