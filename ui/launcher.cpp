@@ -56,12 +56,18 @@ std::string WindowProgram()
 
 int main(int argc, char *argv[])
 {
-    std::setlocale(LC_ALL, "");
-    if (const auto address = PlainPrint(argc, argv)) return PrintResults(*address);
+    // The locale is read only for what this command writes itself: the
+    // window program reads it anew, and the hand-over is on every start.
+    if (const auto address = PlainPrint(argc, argv)) {
+        std::setlocale(LC_ALL, "");
+        return PrintResults(*address);
+    }
 
     const std::string program = WindowProgram();
     execv(program.c_str(), argv);
-    const std::string reason = std::strerror(errno);
+    const int failure = errno;
+    std::setlocale(LC_ALL, "");
+    const std::string reason = std::strerror(failure);
     WriteText(stderr, "yonamiru: ウィンドウのプログラム " + program + " を起動できません: " + reason + "\n");
     if (!LocaleIsJapanese())
         WriteText(stderr, "yonamiru: cannot start the window program " + program + ": " + reason + "\n");
