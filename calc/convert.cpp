@@ -3,6 +3,7 @@
 #include "calc/visible.h"
 
 #include <optional>
+#include <type_traits>
 
 namespace calc {
 namespace {
@@ -146,7 +147,9 @@ std::string Utf8(std::u16string_view text)
 
 // The characters of a text. A pasted megabyte is counted on every failed
 // Calculate: an inner loop of a fixed count, without a branch, is one that
-// the compiler turns into vector code at -O2 as well.
+// the compiler turns into vector code at -O2 as well, and a count as wide as
+// the units themselves (a block is too short to overflow it) takes as many
+// units at a time as a vector holds.
 template <typename Char>
 std::size_t Characters(std::basic_string_view<Char> text)
 {
@@ -155,7 +158,7 @@ std::size_t Characters(std::basic_string_view<Char> text)
     std::size_t continuing = ContinuesCharacter(Char{}, text[0]);
     std::size_t i = 1;
     for (; i + kBlock <= text.size(); i += kBlock) {
-        unsigned block = 0;
+        std::make_unsigned_t<Char> block = 0;
         for (std::size_t k = 0; k < kBlock; ++k) block += ContinuesCharacter(text[i + k - 1], text[i + k]);
         continuing += block;
     }
