@@ -35,7 +35,11 @@ std::string MakeBits(Bit bit)
 
 std::string DecToBin(std::string_view text)
 {
-    std::int32_t value = StrToInt(text);
+    return DecToBin(StrToInt(text));
+}
+
+std::string DecToBin(std::int32_t value)
+{
     if (value >= 256) value = 255;
     // Negative values stay all zeros: their remainders are never 1.
     return MakeBits([value](std::size_t i) {

@@ -10,11 +10,17 @@ namespace calc {
 std::string HostCount(std::string_view octet1, std::string_view octet2,
                       std::string_view octet3, std::string_view octet4)
 {
+    // One statement each: the order of a call's arguments is not fixed.
+    const std::int32_t value1 = StrToInt(octet1);
+    const std::int32_t value2 = StrToInt(octet2);
+    const std::int32_t value3 = StrToInt(octet3);
+    return HostCount(value1, value2, value3, StrToInt(octet4));
+}
+
+std::string HostCount(std::int32_t octet1, std::int32_t octet2, std::int32_t octet3, std::int32_t octet4)
+{
     std::int64_t block = 1; // at most 256^4, no overflow
-    for (const auto text : {octet1, octet2, octet3, octet4}) {
-        const std::int32_t octet = std::clamp(StrToInt(text), 0, 255);
-        block *= 256 - octet;
-    }
+    for (const std::int32_t octet : {octet1, octet2, octet3, octet4}) block *= 256 - std::clamp(octet, 0, 255);
     return IntToStr(std::max<std::int64_t>(block - 2, 0));
 }
 

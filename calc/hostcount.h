@@ -1,6 +1,7 @@
 // Number of usable hosts in one block of a subnet mask.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,5 +13,7 @@ namespace calc {
 // EConvertError naming it.
 std::string HostCount(std::string_view octet1, std::string_view octet2,
                       std::string_view octet3, std::string_view octet4);
+// The same for the octets' values, once converted.
+std::string HostCount(std::int32_t octet1, std::int32_t octet2, std::int32_t octet3, std::int32_t octet4);
 
 } // namespace calc

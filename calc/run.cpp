@@ -57,8 +57,9 @@ std::string Perform(const Step &step, const AddressSheet &sheet)
 {
     // Operands are read one at a time, in the step's order.
     const auto read = [&](std::size_t i) { return sheet.ReadField(step.operands[i]); };
+    const auto readInteger = [&](std::size_t i) { return sheet.ReadInteger(step.operands[i]); };
     switch (step.operation) {
-    case Op::DecToBin: return DecToBin(read(0));
+    case Op::DecToBin: return DecToBin(readInteger(0));
     case Op::BinToDec: return IntToStr(BinToDec(read(0)));
     case Op::BinNot: return BinNot(read(0));
     case Op::BinAnd: {
@@ -70,10 +71,10 @@ std::string Perform(const Step &step, const AddressSheet &sheet)
         return BinOr(first, read(1));
     }
     case Op::HostCount: {
-        const auto octet1 = read(0);
-        const auto octet2 = read(1);
-        const auto octet3 = read(2);
-        return HostCount(octet1, octet2, octet3, read(3));
+        const auto octet1 = readInteger(0);
+        const auto octet2 = readInteger(1);
+        const auto octet3 = readInteger(2);
+        return HostCount(octet1, octet2, octet3, readInteger(3));
     }
     }
     return {};

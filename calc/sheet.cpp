@@ -1,5 +1,7 @@
 #include "calc/sheet.h"
 
+#include "calc/convert.h"
+
 namespace calc {
 namespace {
 
@@ -42,6 +44,11 @@ const std::array<FieldInfo, FieldCount> &Fields()
 const FieldInfo &Info(Field field)
 {
     return kFields[IndexOf(field)];
+}
+
+std::int32_t AddressSheet::ReadInteger(Field field) const
+{
+    return StrToInt(ReadField(field));
 }
 
 TableSheet::TableSheet()

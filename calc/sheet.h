@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,10 @@ public:
     virtual ~AddressSheet() = default;
     virtual std::string ReadField(Field field) const = 0;
     virtual void WriteField(Field field, std::string_view text) = 0;
+    // The field's text as an integer (StrToInt), throwing EConvertError for
+    // a text that is not one. A sheet that holds its texts in another form
+    // converts them as they are, without making a UTF-8 copy first.
+    virtual std::int32_t ReadInteger(Field field) const;
 };
 
 // A sheet of plain texts, starting with the window's initial texts.

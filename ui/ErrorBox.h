@@ -7,14 +7,12 @@
 
 class QWidget;
 
-// The error's message as the box shows it: a long quoted text is cut to its
-// head, an ellipsis and its length, control characters in the quote show as
-// their symbols, and "." follows a last character that sorts after ".".
-// That last rule is the desktop's classic error report, which the program's
-// users know: it ends with a full stop a message that has no closing
-// punctuation of its own, deciding by comparing the last character's
-// Shift-JIS bytes with ".". So every Japanese message (each byte of a
-// double-byte character is above ".") gets one, even one ending in "。",
+// The error's message as the box shows it: "." follows a last character
+// that sorts after ".". That rule is the desktop's classic error report,
+// which the program's users know: it ends with a full stop a message that
+// has no closing punctuation of its own, deciding by comparing the last
+// character's Shift-JIS bytes with ".". So every Japanese message (each byte
+// of a double-byte character is above ".") gets one, even one ending in "。",
 // while one ending in ".", "!", ")" or a space does not.
 QString ErrorBoxText(const std::exception &error);
 

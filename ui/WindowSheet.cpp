@@ -1,5 +1,7 @@
 #include "WindowSheet.h"
 
+#include "calc/convert.h"
+
 #include <QLineEdit>
 #include <QStringEncoder>
 
@@ -18,7 +20,7 @@ WindowSheet::WindowSheet(const QWidget &window)
 std::string WindowSheet::ReadField(calc::Field field) const
 {
     // Straight into the string, without an intermediate copy, which for a
-    // long pasted text is what the calculation's error path pays most for.
+    // long pasted text is most of what reading it costs.
     const QString text = edits_[calc::IndexOf(field)]->text();
     std::size_t length = 0;
     for (const QChar c : text) length += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3; // a pair takes 4 of 6
@@ -26,6 +28,14 @@ std::string WindowSheet::ReadField(calc::Field field) const
     QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
     utf8.resize(static_cast<std::size_t>(encoder.appendToBuffer(utf8.data(), text) - utf8.data()));
     return utf8;
+}
+
+std::int32_t WindowSheet::ReadInteger(calc::Field field) const
+{
+    // The edit's text is shared, not copied: a long pasted text is read where
+    // it stands, and only the head that an error quotes becomes UTF-8.
+    const QString text = edits_[calc::IndexOf(field)]->text();
+    return calc::StrToInt(std::u16string_view(QStringView(text).utf16(), static_cast<std::size_t>(text.size())));
 }
 
 void WindowSheet::WriteField(calc::Field field, std::string_view text)

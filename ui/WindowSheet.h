@@ -14,6 +14,8 @@ public:
     explicit WindowSheet(const QWidget &window);
 
     std::string ReadField(calc::Field field) const override;
+    // Converts the edit's text as it stands in UTF-16, without a copy.
+    std::int32_t ReadInteger(calc::Field field) const override;
     void WriteField(calc::Field field, std::string_view text) override;
 
     // The edit field bound to the field.

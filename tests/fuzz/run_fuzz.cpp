@@ -51,7 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         calc::RunCalculation(sheet);
         if (expected.rejected) __builtin_trap();
     } catch (const calc::EConvertError &error) {
-        if (error.text() != expected.rejected) __builtin_trap();
+        // The message names the rejected text as the user sees it.
+        if (!expected.rejected || error.message() != calc::EConvertError(*expected.rejected).message())
+            __builtin_trap();
     } catch (...) {
         __builtin_trap();
     }

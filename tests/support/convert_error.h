@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -13,18 +14,22 @@
 
 namespace testsupport {
 
-// Whether `action` throws calc::EConvertError for exactly `text`, with the
-// message "'<text>' は整数ではありません". Use as
+// Whether `action` throws calc::EConvertError with the message
+// "'<text>' は整数ではありません", which quotes `text` as it is. For a plain
+// text only: one of at most 64 bytes without control characters, which the
+// message neither shortens nor changes. Use as
 // EXPECT_TRUE(ThrowsConvertError([&] { ... }, "25a")).
 template <typename Action>
 testing::AssertionResult ThrowsConvertError(Action &&action, std::string_view text)
 {
+    const bool plain = text.size() <= 64 && std::none_of(text.begin(), text.end(), [](char c) {
+                           return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+                       });
+    if (!plain) return testing::AssertionFailure() << "'" << text << "' is no plain text: the message quotes it changed";
     const std::string message = "'" + std::string(text) + "' は整数ではありません";
     try {
         std::forward<Action>(action)();
     } catch (const calc::EConvertError &error) {
-        if (error.text() != text)
-            return testing::AssertionFailure() << "the error names '" << error.text() << "', not '" << text << "'";
         if (error.message() != message)
             return testing::AssertionFailure() << "the message is \"" << error.message() << "\", not \"" << message
                                                << '"';

@@ -26,6 +26,8 @@ private Q_SLOTS:
         // replacement character, never past the end of what was read.
         QTest::newRow("lone surrogates") << QString::fromUtf16(u"\xDC00" u"1" u"\xD800", 3)
                                          << QStringLiteral("\uFFFD1\uFFFD");
+        QTest::newRow("lone surrogate at the cut") << QString(31, u'a') + QChar(0xD800) + QString(40, u'b')
+                                                   << QString(31, u'a') + QStringLiteral("\uFFFD…(72 文字)");
         QTest::newRow("markup") << QStringLiteral("<b>1</b>") << QStringLiteral("<b>1</b>");
     }
 
