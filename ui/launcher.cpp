@@ -1,13 +1,15 @@
 // The command users start. A plain `yonamiru --print ADDRESS [MASK]` is
 // answered from the core alone: loading Qt would take several times the
 // whole run. Everything else, the window, the help, every refusal, goes to
-// the window program, whose command-line parser decides.
+// the window program, whose command-line parser decides. The window program
+// is loaded into this process, not started as another one: a second start
+// of a process would add a few per cent to the window's start-up.
 #include "Results.h"
 #include "Terminal.h"
+#include "WindowEntry.h"
 
-#include <cerrno>
 #include <clocale>
-#include <cstring>
+#include <dlfcn.h>
 #include <limits.h>
 #include <optional>
 #include <string>
@@ -47,8 +49,8 @@ std::string WindowProgram()
     if (length <= 0) return YONAMIRU_WINDOW_PROGRAM;
     std::string folder(self, static_cast<std::size_t>(length));
     folder.erase(folder.rfind('/') + 1);
-    const std::string beside = folder + "yonamiru-window";
-    if (access(beside.c_str(), X_OK) == 0) return beside;
+    const std::string beside = folder + "yonamiru-window.so";
+    if (access(beside.c_str(), F_OK) == 0) return beside;
     return folder + YONAMIRU_WINDOW_PROGRAM;
 }
 
@@ -64,10 +66,13 @@ int main(int argc, char *argv[])
     }
 
     const std::string program = WindowProgram();
-    execv(program.c_str(), argv);
-    const int failure = errno;
+    if (void *window = dlopen(program.c_str(), RTLD_LAZY | RTLD_LOCAL)) {
+        if (auto *enter = reinterpret_cast<decltype(&YonamiruWindowMain)>(dlsym(window, kWindowEntry)))
+            return enter(argc, argv);
+    }
     std::setlocale(LC_ALL, "");
-    const std::string reason = std::strerror(failure);
+    const char *failure = dlerror();
+    const std::string reason = failure ? failure : kWindowEntry;
     WriteText(stderr, "yonamiru: ウィンドウのプログラム " + program + " を起動できません: " + reason + "\n");
     if (!LocaleIsJapanese())
         WriteText(stderr, "yonamiru: cannot start the window program " + program + ": " + reason + "\n");

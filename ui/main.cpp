@@ -3,11 +3,13 @@
 #include "Results.h"
 #include "Terminal.h"
 #include "Unit1.h"
+#include "WindowEntry.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 
 #include <fontconfig/fontconfig.h>
+#include <malloc.h>
 
 #include <clocale>
 #include <memory>
@@ -28,7 +30,7 @@ bool PreferX11(const CommandLine &line)
 
 } // namespace
 
-int main(int argc, char *argv[])
+extern "C" Q_DECL_EXPORT int YonamiruWindowMain(int argc, char *argv[])
 {
     // As the application object would; --print and the messages before it
     // need the locale's encoding too.
@@ -56,6 +58,9 @@ int main(int argc, char *argv[])
     // fontconfig reads its configuration, the largest part of the start-up,
     // while Qt connects to the display; the fonts are first needed after.
     // Without a thread to spare, Qt has it read when it needs the fonts.
+    // One heap serves every thread: one of its own for that thread would
+    // keep what the reading left free from the window for good.
+    mallopt(M_ARENA_MAX, 1);
     std::thread fontConfiguration;
     try {
         fontConfiguration = std::thread([] { FcInit(); });

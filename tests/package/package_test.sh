@@ -62,8 +62,9 @@ echo "lintian: no error or warning"
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 program=$root/usr/bin/yonamiru
+window_program=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/yonamiru/yonamiru-window.so
 for file in usr/bin/yonamiru \
-            usr/libexec/yonamiru/yonamiru-window \
+            "$window_program" \
             usr/share/applications/yonamiru.desktop \
             usr/share/metainfo/io.github.yonamiru.metainfo.xml \
             usr/share/icons/hicolor/16x16/apps/yonamiru.png \
@@ -83,7 +84,7 @@ newest_release=$(grep -o -m 1 '<release version="[^"]*"' "$root/usr/share/metain
 
 # Stripped as Debian strips, their symbols in the -dbgsym package under their build ids.
 debug_files=$(dpkg-deb -c "$dbgsym")
-for binary in "$program" "$root/usr/libexec/yonamiru/yonamiru-window"; do
+for binary in "$program" "$root/$window_program"; do
   # The command's every call that fortification guards has bounds the
   # compiler proves, so none is replaced by a checked one, and
   # hardening-check, which looks for checked calls, would call it unprotected.

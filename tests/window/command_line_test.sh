@@ -117,11 +117,11 @@ cp "$program" "$work/alone/"
 env LC_ALL=C "$work/alone/$(basename "$program")" >/dev/null 2>"$work/err"
 status=$?
 ((status == 1)) || fail "without the window program: exit $status"
-grep -q 'cannot start the window program .*: No such file or directory' "$work/err" ||
+grep -q 'cannot start the window program .*: .*No such file or directory' "$work/err" ||
   fail "without the window program: $(cat "$work/err")"
 if localedef -i ja_JP -f UTF-8 "$LOCPATH/ja_JP.UTF-8" 2>/dev/null && [ -e /usr/share/locale/ja/LC_MESSAGES/libc.mo ]; then
   env LC_ALL=ja_JP.UTF-8 "$work/alone/$(basename "$program")" >/dev/null 2>"$work/err"
-  grep -q 'を起動できません: そのようなファイルやディレクトリはありません' "$work/err" ||
+  grep -q 'を起動できません: .*そのようなファイルやディレクトリはありません' "$work/err" ||
     fail "without the window program, in Japanese: $(cat "$work/err")"
 else
   echo "note: no ja_JP.UTF-8 locale or no Japanese C library messages (package locales); that case is left out"
