@@ -2,6 +2,7 @@
 // box answers a megabyte pasted into an address field.
 #include "Application.h"
 #include "Unit1.h"
+#include "offscreen_noise.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,16 +23,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 TForm1 *window = nullptr;
-QtMessageHandler defaultHandler = nullptr;
-
-// The offscreen platform warns on every box it shows that it cannot pass on
-// size hints, which says nothing about the program and buries the results.
-void DropOffscreenNoise(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message.contains(u"propagateSizeHints")) return;
-    defaultHandler(type, context, message);
-}
-
 double Seconds(Clock::duration elapsed)
 {
     return std::chrono::duration<double>(elapsed).count();
@@ -128,7 +119,7 @@ BENCHMARK(BM_ErrorBoxAfterMegabytePaste)->UseManualTime()->Unit(benchmark::kMill
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    defaultHandler = qInstallMessageHandler(DropOffscreenNoise);
+    DropOffscreenNoise();
     QApplication application(argc, argv);
     ConfigureApplication();
     TForm1 form;

@@ -10,6 +10,7 @@
 #include "Application.h"
 #include "ErrorBox.h"
 #include "Unit1.h"
+#include "offscreen_noise.h"
 #include "calc/convert.h"
 
 #include <QApplication>
@@ -28,16 +29,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-QtMessageHandler defaultHandler = nullptr;
-
-// The offscreen platform warns on every box it shows that it cannot pass on
-// size hints, which says nothing about the program and buries the results.
-void DropOffscreenNoise(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message.contains(u"propagateSizeHints")) return;
-    defaultHandler(type, context, message);
-}
 
 // Notes when a message box is first painted, then dismisses it.
 class BoxPaintWatch final : public QObject {
@@ -88,7 +79,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    defaultHandler = qInstallMessageHandler(DropOffscreenNoise);
+    DropOffscreenNoise();
     QApplication application(argc, argv);
     ConfigureApplication();
     BoxPaintWatch watch;

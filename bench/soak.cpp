@@ -9,6 +9,7 @@
 // Prints the resident set before and after each soak and the growth, in KiB.
 #include "Application.h"
 #include "Unit1.h"
+#include "offscreen_noise.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -22,16 +23,6 @@
 #include <string>
 
 namespace {
-
-QtMessageHandler defaultHandler = nullptr;
-
-// The offscreen platform warns on every box it shows that it cannot pass on
-// size hints, which says nothing about the program and buries the results.
-void DropOffscreenNoise(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message.contains(u"propagateSizeHints")) return;
-    defaultHandler(type, context, message);
-}
 
 long ResidentKiB()
 {
@@ -69,7 +60,7 @@ int main(int argc, char *argv[])
     const int boxes = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int calculates = argc > 2 ? std::atoi(argv[2]) : 50000;
     if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    defaultHandler = qInstallMessageHandler(DropOffscreenNoise);
+    DropOffscreenNoise();
     QApplication application(argc, argv);
     ConfigureApplication();
     TForm1 form;
