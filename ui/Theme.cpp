@@ -12,7 +12,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
-#include <vector>
+#include <utility>
 
 namespace {
 
@@ -164,11 +164,10 @@ const QString &WindowFace()
             // its form's, so any other font would be loaded for that alone.
             // The error box and the menus keep the desktop's font (setting
             // the application's font forgets those of classes).
-            const char *const others[] = {"QMessageBox", "QMenu"};
-            std::vector<QFont> desktops;
-            for (const char *other : others) desktops.push_back(QApplication::font(other));
+            std::pair<const char *, QFont> kept[] = {{"QMessageBox", {}}, {"QMenu", {}}};
+            for (auto &[name, font] : kept) font = QApplication::font(name);
             QApplication::setFont(QFont(face, YONAMIRU_FORM_POINT_SIZE));
-            for (std::size_t i = 0; i < std::size(others); ++i) QApplication::setFont(desktops[i], others[i]);
+            for (const auto &[name, font] : kept) QApplication::setFont(font, name);
             return face;
         };
         if (installed.contains(kDesignedFace)) return chosen(kDesignedFace);
