@@ -1,0 +1,53 @@
+// Prefixes (CIDR blocks): a network address and a length.
+#pragma once
+
+#include "ip/address.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ip {
+
+// A network of 2^(Bits - length) addresses; its address has no host bits.
+struct Prefix {
+    Address network;
+    int length = 0;
+    friend constexpr auto operator<=>(const Prefix &, const Prefix &) = default;
+};
+
+// The mask of a length from 0 to Bits(family), as a number.
+constexpr uint128 Mask(Family family, int length)
+{
+    if (length <= 0) return 0;
+    const int hostBits = Bits(family) - length;
+    if (hostBits <= 0) return MaxValue(family);
+    return MaxValue(family) & ~((uint128{1} << hostBits) - 1);
+}
+
+// The network of that length that holds the address.
+Prefix Containing(const Address &address, int length);
+
+// The last address of the prefix (broadcast for IPv4).
+Address Last(const Prefix &prefix);
+
+// Whether the address lies in the prefix.
+bool Holds(const Prefix &prefix, const Address &address);
+
+// The prefix length of a contiguous mask, nothing for any other.
+std::optional<int> MaskLength(Family family, uint128 mask);
+
+// "ADDRESS/N" with N 0 to Bits; or an address alone, a prefix of one
+// address. Host bits set are cleared: "10.0.0.1/24" is 10.0.0.0/24.
+std::optional<Prefix> ParsePrefix(std::string_view text);
+
+// "network/length", the network as Format writes it.
+std::string Format(const Prefix &prefix);
+
+// 2^(Bits - length), the number of addresses, in decimal: exact, also 2^128.
+std::string AddressCount(const Prefix &prefix);
+
+// 2^exponent in decimal, exponent 0 to 128.
+std::string PowerOfTwo(int exponent);
+
+} // namespace ip

@@ -1,0 +1,48 @@
+// The address space an address belongs to: the IANA IPv4 and IPv6
+// Special-Purpose Address Registries and the multicast blocks, as data.
+#pragma once
+
+#include "ip/prefix.h"
+
+#include <span>
+#include <string_view>
+
+namespace ip {
+
+// A registry's yes/no column; some rows leave a column not applicable.
+enum class Flag : std::uint8_t { No, Yes, NotApplicable };
+
+struct SpecialBlock {
+    Prefix block;
+    std::string_view name;     // the registry's own English name, "Shared Address Space"
+    std::string_view japanese; // the same in Japanese, for the text report
+    std::string_view rfc;      // "RFC 6598"; several joined with ", "
+    Flag source;
+    Flag destination;
+    Flag forwardable;
+    Flag globallyReachable;
+};
+
+// Every row of the family's table, the IPv4 multicast block 224.0.0.0/4 with
+// its registry's sub-blocks and IPv6 multicast ff00::/8 included.
+std::span<const SpecialBlock> SpecialBlocks(Family family);
+
+// The most specific row that holds the address, or the family's global
+// unicast row (name "Global Unicast", globally reachable) for an address in
+// no block.
+const SpecialBlock &AddressSpace(const Address &address);
+
+// For an IPv6 multicast address, its scope's name ("link-local",
+// "site-local", "global", ...) from RFC 4291 / RFC 7346; empty otherwise.
+std::string_view MulticastScope(const Address &address);
+
+// The IPv4 address embedded in an IPv6 one where a well-known form carries
+// one: IPv4-mapped ::ffff:0:0/96, NAT64 64:ff9b::/96, 6to4 2002::/16 and
+// Teredo 2001::/32 (the client's address, its bits inverted); nothing else.
+struct EmbeddedV4 {
+    std::string_view form; // "IPv4-mapped", "NAT64", "6to4", "Teredo"
+    Address address;
+};
+std::optional<EmbeddedV4> Embedded(const Address &address);
+
+} // namespace ip

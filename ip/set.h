@@ -1,0 +1,85 @@
+// Sets of addresses of both families: ranges in, the fewest prefixes or
+// ranges out.
+#pragma once
+
+#include "ip/prefix.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace ip {
+
+// The addresses first to last, both of one family, first not above last.
+struct Range {
+    Address first;
+    Address last;
+    friend constexpr bool operator==(const Range &, const Range &) = default;
+};
+
+Range RangeOf(const Prefix &prefix);
+
+// One item of a set: an address, a prefix (with host bits set it stands for
+// its whole network) or a range "A-B" of one family, A not above B.
+std::optional<Range> ParseItem(std::string_view text);
+
+// "A-B", each address as Format writes it.
+std::string Format(const Range &range);
+
+// Calls emit(const Prefix &) for each of the fewest prefixes that together
+// are exactly the range, in ascending order.
+template <class Emit>
+void ForEachPrefix(const Range &range, Emit &&emit);
+
+// A set of addresses: ranges added in any order, overlapping or not. Holds
+// IPv4 ranges in 8 bytes each, so that ten million items fit.
+class AddressSet {
+public:
+    void Add(const Range &range);
+    void Add(const AddressSet &other);
+    // Takes the addresses of other out of this set.
+    void Subtract(const AddressSet &other);
+    // Whether every address of the range is in the set.
+    bool Contains(const Range &range) const;
+    bool Empty() const;
+
+    // The set as disjoint ranges that no two could be joined, IPv4 first,
+    // each family ascending; calls emit(const Range &) for each.
+    template <class Emit>
+    void ForEachRange(Emit &&emit) const;
+
+private:
+    void Normalize() const;
+    using V4Range = std::pair<std::uint32_t, std::uint32_t>;
+    using V6Range = std::pair<uint128, uint128>;
+    mutable std::vector<V4Range> v4_;
+    mutable std::vector<V6Range> v6_;
+    mutable bool normal_ = true;
+};
+
+// The subnets of one length that make up a network, by index in address
+// order, each computed on demand: 2001:db8::/32 into /64 has 2^32 of them.
+class Split {
+public:
+    // Nothing where the length is shorter than the network's own or longer
+    // than the family's.
+    static std::optional<Split> Of(const Prefix &network, int length);
+
+    // The count less one, since a count can be 2^128.
+    uint128 LastIndex() const;
+    // The count in decimal.
+    std::string Count() const;
+    Prefix At(uint128 index) const;
+
+private:
+    Split(const Prefix &network, int length) : network_(network), length_(length) {}
+    Prefix network_;
+    int length_;
+};
+
+} // namespace ip
+
+#include "ip/set_inline.h"
