@@ -1,5 +1,7 @@
 #include "calc/visible.h"
 
+#include <algorithm>
+
 namespace calc {
 
 std::string VisibleControls(std::string_view utf8)
@@ -18,6 +20,37 @@ std::string VisibleControls(std::string_view utf8)
         }
     }
     return out;
+}
+
+bool IsWide(char32_t c)
+{
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+           (c >= 0xFFE0 && c <= 0xFFE6) || c >= 0x20000;
+}
+
+Decoded DecodeAt(std::string_view utf8, std::size_t at)
+{
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    char32_t c = lead;
+    std::size_t length = 1;
+    if (lead >= 0xF0) c = lead & 0x07, length = 4;
+    else if (lead >= 0xE0) c = lead & 0x0F, length = 3;
+    else if (lead >= 0xC0) c = lead & 0x1F, length = 2;
+    length = std::min(length, utf8.size() - at);
+    for (std::size_t k = 1; k < length; ++k) c = c << 6 | (static_cast<unsigned char>(utf8[at + k]) & 0x3F);
+    return {c, length};
+}
+
+std::size_t DisplayWidth(std::string_view utf8)
+{
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const Decoded decoded = DecodeAt(utf8, i);
+        i += decoded.length;
+        width += IsWide(decoded.c) ? 2 : 1;
+    }
+    return width;
 }
 
 } // namespace calc
