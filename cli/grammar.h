@@ -1,0 +1,86 @@
+// The command line of `yonamiru`, read once for the terminal and for the
+// window program alike: what to do, on what, and Qt's own options, which only
+// the window's application object takes.
+#pragma once
+
+#include "calc/address.h"
+#include "ip/address.h"
+#include "ip/plan.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace cli {
+
+enum class Action : std::uint8_t {
+    Window,   // open the window, with the IPv4 address if one is given
+    Print,    // the report of one address, or of each line of standard input
+    Split,    // the subnets of one length that make up a network
+    Plan,     // subnets for host counts carved out of a network
+    Merge,    // the fewest prefixes (or ranges) that cover the items
+    Contains, // the items that lie inside a set
+    Help,
+    Version,
+    Refuse, // `message` says why; the exit code is 2
+};
+
+enum class Colour : std::uint8_t { Auto, Always, Never };
+
+// An IPv6 address as --print takes it, with or without "/N".
+struct V6Address {
+    ip::Address address;
+    std::optional<int> length;
+};
+
+// What --print describes: IPv4 as the window reads it (a mask as a prefix or
+// as octets, contiguous or not), or IPv6.
+using Target = std::variant<calc::ParsedAddress, V6Address>;
+
+struct Command {
+    Action action = Action::Window;
+    // Window: the address, if given; Print: the address, none with `-`.
+    std::optional<Target> target;
+    // Print with `-`; Merge with no items or `-` among them; Contains with `-`.
+    bool fromStandardInput = false;
+    bool json = false;
+    Colour colour = Colour::Auto;
+
+    // Split: the subnets' length, as N or /N, or as a dotted IPv4 mask.
+    int length = 0;
+    bool lengthAsMask = false;
+    // Plan: the requests in the order given.
+    std::vector<ip::Request> requests;
+    // Contains: the set as given (items separated by commas).
+    std::string set;
+    // Split and Plan: the one network; Merge and Contains: the items, as
+    // given, `-` left out.
+    std::vector<std::string> items;
+    // Merge: the items taken out.
+    std::vector<std::string> exclude;
+    // Merge: write ranges "A-B" instead of prefixes.
+    bool ranges = false;
+
+    // Qt's options with their values, in the order given and in the form Qt
+    // reads them, for the window's application object.
+    std::vector<std::string> qtArguments;
+    bool platformChosen = false; // -platform among them
+
+    // Refuse: one sentence, UTF-8, without the program's name or a line break.
+    std::string message;
+};
+
+// Reads argv[1] to argv[argc - 1]; argv[0] is the program.
+Command ReadCommand(int argc, const char *const argv[]);
+
+// The help, UTF-8, its lines wrapped to `columns` by display width (East
+// Asian wide characters take two), never wider unless one word is.
+std::string HelpText(std::size_t columns);
+
+// "yonamiru VERSION\n".
+std::string VersionText();
+
+} // namespace cli

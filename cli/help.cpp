@@ -1,0 +1,131 @@
+#include "cli/grammar.h"
+
+#include "calc/visible.h"
+#include "cli/wrap.h"
+
+#include <span>
+#include <string_view>
+
+namespace cli {
+namespace {
+
+struct Entry {
+    std::string_view label;
+    std::string_view text;
+};
+
+// "\u00a0" keeps a pair such as "A.B.C.D M.M.M.M" on one line.
+constexpr Entry kUsage[] = {
+    {"", "yonamiru [Qt のオプション] [アドレス [マスク]]"},
+    {"", "yonamiru --print [--json] [--color=いつ] アドレス\u00a0[マスク]"},
+    {"", "yonamiru --print [--json] [--color=いつ] -"},
+    {"", "yonamiru --split 長さ ネットワーク [--json]"},
+    {"", "yonamiru --plan 要求 ネットワーク [--json]"},
+    {"", "yonamiru --merge [--ranges] [--exclude 項目,…] [項目…] [--json]"},
+    {"", "yonamiru --contains 集合 項目… [--json]"},
+};
+
+constexpr std::string_view kAbout =
+    "IPv4 のアドレスとサブネットマスクから、ネットワークアドレス、ブロードキャストアドレス、"
+    "ホスト数と各値の 2 進数を計算します。アドレスを与えると、その値を計算したウィンドウを開きます。"
+    "ほかの使い方はウィンドウを開かずに、答えを標準出力に書きます。";
+
+constexpr Entry kOperands[] = {
+    {"アドレス",
+     "A.B.C.D、A.B.C.D/N、A.B.C.D/M.M.M.M、または A.B.C.D\u00a0M.M.M.M（二つの引数でも）。"
+     "マスクがなければウィンドウの初めのマスク 255.255.255.0 を使います。"
+     "--print は IPv6 のアドレス（2001:db8::1/64 など）も計算します。"},
+    {"項目",
+     "アドレス、プレフィックス（10.0.0.1/24 はネットワーク 10.0.0.0/24 全体）、または範囲 A-B。"
+     "IPv4 と IPv6 を混ぜてもよく、空白、コンマ、改行で区切ります。# から行末まではコメントです。"
+     "- は標準入力から読みます。"},
+};
+
+constexpr Entry kOptions[] = {
+    {"-p, --print",
+     "ウィンドウを開かずに、計算結果を標準出力に書いて終了します。アドレスの代わりに - を与えると、"
+     "標準入力の 1 行に 1 つのアドレスに答えます。"},
+    {"--json", "答えを JSON で書きます（--print -: 1 行に 1 つのオブジェクト）。"},
+    {"--color[=いつ]",
+     "2 進数の行のネットワーク部とホスト部を 2 色で分けます。いつ: auto（既定、標準出力が端末のとき）、"
+     "always、never。環境変数 NO_COLOR があれば色を付けません。"},
+    {"--split 長さ ネットワーク",
+     "ネットワークを、長さ（N、/N、または M.M.M.M）のサブネットに分けて、アドレス順に 1 行に 1 つ書きます。"},
+    {"--plan 要求 ネットワーク",
+     "ホスト数の要求（sales=500,lab=120,60 のように、名前=は省けます）ごとに、足りる最小のサブネットを"
+     "ネットワークから切り出して、表に書きます。収まらなければ終了コード 1。"},
+    {"--merge [項目…]",
+     "項目の集合を、同じアドレスだけを覆う最も少ない CIDR にまとめます。項目がなければ標準入力から読みます。"},
+    {"--ranges", "まとめた集合を範囲 A-B で書きます。"},
+    {"--exclude 項目,…", "まとめる前に、これらのアドレスを除きます。"},
+    {"--contains 集合 項目…",
+     "集合（コンマで区切った項目）にすべて含まれる項目を、与えたとおりに書きます。"
+     "含まれない項目があれば終了コード 1。"},
+    {"-h, --help", "この説明を表示して終了します。"},
+    {"-v, --version", "バージョンを表示して終了します。"},
+    {"--", "これより後の引数をオプションとして読みません。"},
+};
+
+constexpr std::string_view kQt =
+    "Qt の標準オプション（-platform 名前、-display ディスプレイ、-style スタイルなど）は"
+    "ウィンドウに渡します。";
+
+constexpr std::string_view kExit =
+    "終了コード: 0 答えた、1 含まれない・収まらない・ウィンドウを起動できない、2 入力やオプションの誤り。";
+
+// The first line at `indent`, the others at `hanging`.
+void AppendWrapped(std::string &help, std::string_view text, std::size_t indent, std::size_t columns,
+                   std::size_t hanging)
+{
+    const std::size_t room = columns > hanging + 10 ? columns - hanging : 10;
+    bool first = true;
+    for (const std::string &line : Wrap(text, room)) {
+        help.append(first ? indent : hanging, ' ').append(line) += '\n';
+        first = false;
+    }
+}
+
+void AppendWrapped(std::string &help, std::string_view text, std::size_t indent, std::size_t columns)
+{
+    AppendWrapped(help, text, indent, columns, indent);
+}
+
+void AppendEntries(std::string &help, std::span<const Entry> entries, std::size_t columns)
+{
+    // Descriptions in a column of their own where there is room, under
+    // their labels where there is not.
+    const std::size_t column = columns >= 60 ? 26 : 6;
+    for (const Entry &entry : entries) {
+        const std::size_t labelWidth = calc::DisplayWidth(entry.label);
+        std::string lines;
+        AppendWrapped(lines, entry.text, column, columns);
+        if (2 + labelWidth + 2 <= column) {
+            help.append(2, ' ').append(entry.label).append(column - 2 - labelWidth, ' ');
+            help.append(lines, column, std::string::npos);
+        } else {
+            help.append(2, ' ').append(entry.label) += '\n';
+            help += lines;
+        }
+    }
+}
+
+} // namespace
+
+std::string HelpText(std::size_t columns)
+{
+    std::string help = "使い方:\n";
+    for (const Entry &usage : kUsage) AppendWrapped(help, usage.text, 2, columns, 4);
+    help += '\n';
+    AppendWrapped(help, kAbout, 0, columns);
+    help += '\n';
+    AppendEntries(help, kOperands, columns);
+    help += "\nオプション:\n";
+    AppendEntries(help, kOptions, columns);
+    help += '\n';
+    AppendWrapped(help, kQt, 0, columns);
+    help += '\n';
+    AppendWrapped(help, kExit, 0, columns);
+    return help;
+}
+
+} // namespace cli

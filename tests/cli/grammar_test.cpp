@@ -1,0 +1,244 @@
+#include "cli/grammar.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace {
+
+using cli::Action;
+
+cli::Command Read(std::initializer_list<const char *> arguments)
+{
+    std::vector<const char *> argv{"yonamiru"};
+    argv.insert(argv.end(), arguments);
+    return cli::ReadCommand(static_cast<int>(argv.size()), argv.data());
+}
+
+std::string Describe(const cli::Command &command)
+{
+    std::string text = "action " + std::to_string(static_cast<int>(command.action));
+    if (command.target) {
+        if (const auto *v4 = std::get_if<calc::ParsedAddress>(&*command.target)) {
+            text += " v4 " + calc::FormatAddress(*v4);
+        } else {
+            const auto &v6 = std::get<cli::V6Address>(*command.target);
+            text += " v6 " + std::to_string(static_cast<unsigned>(v6.address.value >> 64 >> 48)) + "…" +
+                    std::to_string(static_cast<unsigned>(v6.address.value & 0xFFFF));
+            if (v6.length) text += "/" + std::to_string(*v6.length);
+        }
+    }
+    if (command.fromStandardInput) text += " stdin";
+    if (command.json) text += " json";
+    if (command.colour != cli::Colour::Auto) text += command.colour == cli::Colour::Always ? " always" : " never";
+    if (command.action == Action::Split) {
+        text += " length " + std::to_string(command.length);
+        if (command.lengthAsMask) text += " (mask)";
+    }
+    for (const auto &request : command.requests)
+        text += " request " + request.name + "=" + std::to_string(static_cast<unsigned long long>(request.hosts));
+    if (!command.set.empty()) text += " set " + command.set;
+    for (const auto &item : command.items) text += " item " + item;
+    for (const auto &item : command.exclude) text += " exclude " + item;
+    if (command.ranges) text += " ranges";
+    for (const auto &argument : command.qtArguments) text += " qt " + argument;
+    if (command.platformChosen) text += " platform";
+    return text;
+}
+
+constexpr int kWindow = static_cast<int>(Action::Window);
+constexpr int kPrint = static_cast<int>(Action::Print);
+constexpr int kSplit = static_cast<int>(Action::Split);
+constexpr int kPlan = static_cast<int>(Action::Plan);
+constexpr int kMerge = static_cast<int>(Action::Merge);
+constexpr int kContains = static_cast<int>(Action::Contains);
+
+std::string Expected(int action, const std::string &rest = "")
+{
+    return "action " + std::to_string(action) + rest;
+}
+
+TEST(ReadCommand, ReadsEachForm)
+{
+    const struct {
+        std::initializer_list<const char *> arguments;
+        std::string expected;
+    } cases[] = {
+        {{}, Expected(kWindow)},
+        {{"10.42.8.0/22"}, Expected(kWindow, " v4 10.42.8.0/255.255.252.0")},
+        {{"10.42.8.0", "255.255.252.0"}, Expected(kWindow, " v4 10.42.8.0/255.255.252.0")},
+        {{"10.42.8.1"}, Expected(kWindow, " v4 10.42.8.1")},
+        {{"--print", "10.42.8.0/22"}, Expected(kPrint, " v4 10.42.8.0/255.255.252.0")},
+        {{"-p", "10.42.8.0", "255.0.255.0"}, Expected(kPrint, " v4 10.42.8.0/255.0.255.0")},
+        {{"10.42.8.0/22", "--print"}, Expected(kPrint, " v4 10.42.8.0/255.255.252.0")},
+        {{"--print", "010.042.008.000/22"}, Expected(kPrint, " v4 10.42.8.0/255.255.252.0")},
+        {{"--print", "2001:db8::1/64"}, Expected(kPrint, " v6 8193…1/64")},
+        {{"--print", "2001:DB8::1"}, Expected(kPrint, " v6 8193…1")},
+        {{"--print", "::ffff:192.0.2.1/128"}, Expected(kPrint, " v6 0…513/128")},
+        {{"--print", "-"}, Expected(kPrint, " stdin")},
+        {{"--print", "--json", "-"}, Expected(kPrint, " stdin json")},
+        {{"--json", "--print", "10.0.0.1"}, Expected(kPrint, " v4 10.0.0.1 json")},
+        {{"--print", "--color=always", "10.0.0.1"}, Expected(kPrint, " v4 10.0.0.1 always")},
+        {{"--print", "--color=never", "10.0.0.1"}, Expected(kPrint, " v4 10.0.0.1 never")},
+        {{"--print", "--color=never", "--color=auto", "10.0.0.1"}, Expected(kPrint, " v4 10.0.0.1")},
+        {{"--print", "--color", "10.0.0.1"}, Expected(kPrint, " v4 10.0.0.1 always")},
+        {{"--split", "26", "10.0.0.0/22"}, Expected(kSplit, " length 26 item 10.0.0.0/22")},
+        {{"--split", "/26", "10.0.0.0/22", "--json"}, Expected(kSplit, " json length 26 item 10.0.0.0/22")},
+        {{"--split=/64", "2001:db8::/32"}, Expected(kSplit, " length 64 item 2001:db8::/32")},
+        {{"--split", "255.255.255.192", "10.0.0.0/22"}, Expected(kSplit, " length 26 (mask) item 10.0.0.0/22")},
+        {{"--split", "0.0.0.0", "0.0.0.0/0"}, Expected(kSplit, " length 0 (mask) item 0.0.0.0/0")},
+        {{"--plan", "sales=500,lab=120,60", "10.0.0.0/22"},
+         Expected(kPlan, " request sales=500 request lab=120 request =60 item 10.0.0.0/22")},
+        {{"--plan", "vpn = 2, 3", "--json", "10.0.0.0/24"},
+         Expected(kPlan, " json request vpn=2 request =3 item 10.0.0.0/24")},
+        {{"--plan", "a=b=4", "10.0.0.0/24"}, Expected(kPlan, " request a=b=4 item 10.0.0.0/24")},
+        {{"--merge", "10.0.0.0/25", "10.0.0.128/25"}, Expected(kMerge, " item 10.0.0.0/25 item 10.0.0.128/25")},
+        {{"--merge"}, Expected(kMerge, " stdin")},
+        {{"--merge", "-", "10.0.0.0/8"}, Expected(kMerge, " stdin item 10.0.0.0/8")},
+        {{"--ranges", "10.0.0.3-10.0.1.17"}, Expected(kMerge, " item 10.0.0.3-10.0.1.17 ranges")},
+        {{"--merge", "0.0.0.0/0", "::/0", "--exclude", "10.0.0.0/8,fc00::/7"},
+         Expected(kMerge, " item 0.0.0.0/0 item ::/0 exclude 10.0.0.0/8,fc00::/7")},
+        {{"--exclude=10.0.0.0/8", "--exclude", "fc00::/7", "--ranges", "--json", "0.0.0.0/0"},
+         Expected(kMerge, " json item 0.0.0.0/0 exclude 10.0.0.0/8 exclude fc00::/7 ranges")},
+        {{"--contains", "10.0.0.0/8", "10.1.2.3", "192.0.2.1"},
+         Expected(kContains, " set 10.0.0.0/8 item 10.1.2.3 item 192.0.2.1")},
+        {{"--contains", "10.0.0.0/8,192.168.0.0/16", "-", "--json"},
+         Expected(kContains, " stdin json set 10.0.0.0/8,192.168.0.0/16")},
+        // After "--" nothing is an option.
+        {{"--print", "--", "10.0.0.1"}, Expected(kPrint, " v4 10.0.0.1")},
+        {{"--merge", "--", "-"}, Expected(kMerge, " stdin")},
+        {{"--", "10.0.0.1"}, Expected(kWindow, " v4 10.0.0.1")},
+    };
+    for (const auto &c : cases) {
+        std::string label;
+        for (const char *argument : c.arguments) label += std::string(argument) + " ";
+        EXPECT_EQ(Describe(Read(c.arguments)), c.expected) << label;
+    }
+}
+
+TEST(ReadCommand, TakesQtsOptionsAndTheirValuesBeforeAnAddress)
+{
+    const struct {
+        std::initializer_list<const char *> arguments;
+        std::string expected;
+    } cases[] = {
+        {{"-platform", "offscreen", "10.42.8.0/22"},
+         Expected(kWindow, " v4 10.42.8.0/255.255.252.0 qt -platform qt offscreen platform")},
+        {{"-display", ":1", "-style", "fusion", "10.42.8.0", "255.255.252.0"},
+         Expected(kWindow, " v4 10.42.8.0/255.255.252.0 qt -display qt :1 qt -style qt fusion")},
+        // A value that looks like an address is still the option's.
+        {{"-title", "10.0.0.1", "10.0.0.2"}, Expected(kWindow, " v4 10.0.0.2 qt -title qt 10.0.0.1")},
+        {{"--platform=xcb", "-reverse", "-sync"}, Expected(kWindow, " qt -platform qt xcb qt -reverse qt -sync platform")},
+        {{"-style=fusion"}, Expected(kWindow, " qt -style qt fusion")},
+        {{"-qmljsdebugger", "port:3768"}, Expected(kWindow, " qt -qmljsdebugger=port:3768")},
+        {{"-style", "fusion", "--print", "10.42.8.0/22"},
+         Expected(kPrint, " v4 10.42.8.0/255.255.252.0 qt -style qt fusion")},
+        {{"-stylesheet", "-", "10.0.0.1"}, Expected(kWindow, " v4 10.0.0.1 qt -stylesheet qt -")},
+    };
+    for (const auto &c : cases) {
+        std::string label;
+        for (const char *argument : c.arguments) label += std::string(argument) + " ";
+        EXPECT_EQ(Describe(Read(c.arguments)), c.expected) << label;
+    }
+}
+
+TEST(ReadCommand, HelpAndVersionWinOverTheRest)
+{
+    EXPECT_EQ(Read({"--help"}).action, Action::Help);
+    EXPECT_EQ(Read({"-h"}).action, Action::Help);
+    EXPECT_EQ(Read({"--print", "10.0.0.1", "--help"}).action, Action::Help);
+    EXPECT_EQ(Read({"--version"}).action, Action::Version);
+    EXPECT_EQ(Read({"-v", "nonsense"}).action, Action::Version);
+    EXPECT_EQ(Read({"--split", "26", "--merge", "-h"}).action, Action::Help);
+    // A word the command does not know is refused first.
+    EXPECT_EQ(Read({"--help", "--bogus"}).action, Action::Refuse);
+    EXPECT_TRUE(cli::VersionText().starts_with("yonamiru 1.")) << cli::VersionText();
+    EXPECT_TRUE(cli::VersionText().ends_with("\n"));
+}
+
+TEST(ReadCommand, RefusesNamingWhatItRefuses)
+{
+    const struct {
+        std::initializer_list<const char *> arguments;
+        const char *named;
+    } cases[] = {
+        // unknown options, also in forms close to known ones
+        {{"--bogus"}, "'--bogus' は知らないオプション"},
+        {{"--print", "--bogus", "10.42.8.0/22"}, "'--bogus'"},
+        {{"-print", "10.0.0.1"}, "'-print'"},
+        {{"--p", "10.0.0.1"}, "'--p'"},
+        {{"-x"}, "'-x'"},
+        {{"-pv"}, "'-pv'"},
+        {{"--platformx", "xcb"}, "'--platformx'"},
+        // missing values and values where none is taken
+        {{"-platform"}, "'-platform' には値が要ります"},
+        {{"10.0.0.1", "-display"}, "'-display' には値が要ります"},
+        {{"--split"}, "'--split' には値が要ります"},
+        {{"--plan"}, "'--plan' には値が要ります"},
+        {{"--contains"}, "'--contains' には値が要ります"},
+        {{"--merge", "--exclude"}, "'--exclude' には値が要ります"},
+        {{"--print=10.0.0.1"}, "'--print' は値を取りません"},
+        {{"--json=yes", "--print", "10.0.0.1"}, "'--json' は値を取りません"},
+        {{"-reverse=1"}, "'-reverse' は値を取りません"},
+        {{"--color=blue", "--print", "10.0.0.1"}, "'--color=blue' の値は auto、always、never"},
+        // two actions, and modifiers without theirs
+        {{"--print", "10.0.0.1", "--split", "26"}, "'--print' と '--split' は一緒に使えません"},
+        {{"--merge", "--contains", "10.0.0.0/8", "10.0.0.1"}, "'--merge' と '--contains'"},
+        {{"--plan", "5", "--split", "26", "10.0.0.0/24"}, "'--plan' と '--split'"},
+        {{"--split", "26", "10.0.0.0/24", "--ranges"}, "'--ranges' は --merge と使います"},
+        {{"--contains", "10.0.0.0/8", "10.0.0.1", "--exclude", "10.0.0.0/9"}, "'--exclude' は --merge と使います"},
+        {{"--json", "10.0.0.1"}, "'--json' は --print"},
+        // bad addresses
+        {{"--print"}, "--print には計算するアドレスが要ります"},
+        {{"--print", ""}, "'' はアドレスではありません"},
+        {{"--print", "10.1.2"}, "'10.1.2' はアドレスではありません"},
+        {{"--print", "256.1.1.1"}, "'256.1.1.1'"},
+        {{"--print", "1.2.3.4/33"}, "'1.2.3.4/33'"},
+        {{"--print", "1.2.3.4", "255.255.255.0", "extra"}, "'1.2.3.4 255.255.255.0 extra'"},
+        {{"--print", "1.2.3.4\n"}, "'1.2.3.4␊'"},
+        {{"--print", "2001:db8::1/129"}, "'2001:db8::1/129'"},
+        {{"--print", "2001:db8:::1"}, "'2001:db8:::1'"},
+        {{"--print", "2001:db8::1/-1"}, "'2001:db8::1/-1'"},
+        {{"--print", "2001:db8::1/+64"}, "'2001:db8::1/+64'"},
+        {{"--print", "-", "255.255.255.0"}, "'- 255.255.255.0'"},
+        {{"10.1.2"}, "'10.1.2' はアドレスではありません"},
+        {{"2001:db8::1"}, "'2001:db8::1' は IPv6 のアドレスです"},
+        {{"-"}, "'-'（標準入力）は --print と使います"},
+        {{"--", "-platform"}, "'-platform' はアドレスではありません"},
+        // the set forms' own operands
+        {{"--split", "33x", "10.0.0.0/8"}, "'33x' は長さではありません"},
+        {{"--split", "129", "::/0"}, "'129' は長さではありません"},
+        {{"--split", "255.0.255.0", "10.0.0.0/8"}, "'255.0.255.0' は連続していないマスク"},
+        {{"--split", "26"}, "--split には一つのネットワークが要ります"},
+        {{"--split", "26", "10.0.0.0/8", "10.1.0.0/16"}, "'10.0.0.0/8 10.1.0.0/16' ではなく"},
+        {{"--plan", "sales=500", "10.0.0.0/8", "x"}, "'10.0.0.0/8 x'"},
+        {{"--plan", "sales=,60", "10.0.0.0/8"}, "'sales=' はホスト数の要求ではありません"},
+        {{"--plan", "=5", "10.0.0.0/8"}, "'=5' はホスト数の要求"},
+        {{"--plan", "0", "10.0.0.0/8"}, "'0' はホスト数の要求"},
+        {{"--plan", "5,,6", "10.0.0.0/8"}, "'' はホスト数の要求"},
+        {{"--plan", "-5", "10.0.0.0/8"}, "'-5' はホスト数の要求"},
+        {{"--plan", "340282366920938463463374607431768211456", "::/0"}, "'340282366920938463463374607431768211456'"},
+        {{"--contains", "10.0.0.0/8"}, "--contains には集合と確かめる項目が要ります"},
+    };
+    for (const auto &c : cases) {
+        std::string label;
+        for (const char *argument : c.arguments) label += std::string("[") + argument + "] ";
+        const cli::Command command = Read(c.arguments);
+        EXPECT_EQ(command.action, Action::Refuse) << label;
+        EXPECT_NE(command.message.find(c.named), std::string::npos) << label << ": " << command.message;
+        EXPECT_EQ(command.message.find('\n'), std::string::npos) << label << ": " << command.message;
+        EXPECT_TRUE(command.qtArguments.empty() && !command.target && command.items.empty()) << label;
+    }
+}
+
+TEST(ReadCommand, TakesTheLargestCount)
+{
+    const cli::Command command = Read({"--plan", "340282366920938463463374607431768211455", "::/0"});
+    ASSERT_EQ(command.action, Action::Plan) << command.message;
+    ASSERT_EQ(command.requests.size(), 1u);
+    EXPECT_EQ(command.requests[0].hosts, ~ip::uint128{0});
+}
+
+} // namespace
