@@ -20,4 +20,11 @@ std::string VisibleControls(std::string_view utf8)
     return out;
 }
 
+std::string WithFullStop(std::string_view utf8)
+{
+    std::string text(utf8);
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+    return text;
+}
+
 } // namespace calc
