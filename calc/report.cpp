@@ -1,5 +1,6 @@
 #include "calc/report.h"
 
+#include "calc/utf8.h"
 #include "calc/visible.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
 // Text shown on one line: in a report line, a message or a box.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,19 +11,14 @@ namespace calc {
 // neither breaks the line nor hides.
 std::string VisibleControls(std::string_view utf8);
 
-// Whether a character takes two columns in a terminal: East Asian wide and
-// full-width characters.
-bool IsWide(char32_t c);
-
-// The character that starts at `at` in the UTF-8 text and its length in
-// bytes (a cut-off sequence is what is left of it).
-struct Decoded {
-    char32_t c;
-    std::size_t length;
-};
-Decoded DecodeAt(std::string_view utf8, std::size_t at);
-
-// Columns the UTF-8 text takes in a terminal.
-std::size_t DisplayWidth(std::string_view utf8);
+// The message as an error box shows it: "." follows a last character that
+// sorts after ".". That rule is the desktop's classic error report, which the
+// program's users know: it ends with a full stop a message that has no
+// closing punctuation of its own, deciding by comparing the last character's
+// Shift-JIS bytes with ".". So every Japanese message (each byte of a
+// double-byte character is above ".", as is each byte of a UTF-8 one) gets
+// one, even one ending in "。", while one ending in ".", "!", ")" or a space
+// does not.
+std::string WithFullStop(std::string_view utf8);
 
 } // namespace calc
