@@ -7,6 +7,7 @@
 #include "Results.h"
 #include "Terminal.h"
 #include "WindowEntry.h"
+#include "cli/sets.h"
 
 #include <clocale>
 #include <dlfcn.h>
@@ -64,6 +65,7 @@ int main(int argc, char *argv[])
         std::setlocale(LC_ALL, "");
         return PrintResults(*address);
     }
+    if (const auto code = cli::RunSetCommand(argc, argv, InLocaleEncoding)) return *code;
 
     const std::string program = WindowProgram();
     if (void *window = dlopen(program.c_str(), RTLD_LAZY | RTLD_LOCAL)) {

@@ -1,0 +1,57 @@
+// Standard output through one large buffer, the addresses formatted by hand:
+// a split can write billions of lines, and each may cost little more than
+// its bytes. A reader that goes away (a closed pipe) stops the writing
+// quietly.
+#pragma once
+
+#include "ip/set.h"
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+namespace cli {
+
+class Output {
+public:
+    // Writes to the file descriptor, which it does not close.
+    explicit Output(int fd);
+    Output(const Output &) = delete;
+    Output &operator=(const Output &) = delete;
+
+    void Append(std::string_view text);
+    void Append(char c);
+    // Dotted decimal, or RFC 5952's canonical text as ip::Format writes it.
+    void Append(const ip::Address &address);
+    // "network/length".
+    void Append(const ip::Prefix &prefix);
+    // "A-B", also where A is B.
+    void Append(const ip::Range &range);
+    void AppendDecimal(ip::uint128 value);
+    // A JSON string: quoted, with '"', '\' and the control characters
+    // escaped as Python's json module writes them; UTF-8 stays as it is.
+    void AppendJsonString(std::string_view utf8);
+
+    // Writes what the buffer holds.
+    void Flush();
+    // The reader has gone or a write failed: whatever follows is dropped, and
+    // the caller may stop producing it.
+    bool Stopped() const { return stopped_; }
+    // The errno of a failed write, 0 where none failed or the reader went.
+    int Error() const { return error_; }
+
+private:
+    // Room for `bytes` more at the end of the buffer, flushing if need be;
+    // at most kRoom.
+    char *Room(std::size_t bytes);
+
+    static constexpr std::size_t kSize = std::size_t{1} << 17;
+    static constexpr std::size_t kRoom = 64; // the longest address, prefix or number with room to spare
+    int fd_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
+    bool stopped_ = false;
+    int error_ = 0;
+};
+
+} // namespace cli

@@ -1,0 +1,539 @@
+#include "cli/sets.h"
+
+#include "calc/utf8.h"
+#include "calc/visible.h"
+#include "cli/items.h"
+#include "cli/output.h"
+#include "ip/plan.h"
+#include "ip/set.h"
+
+#include <algorithm>
+#include <array>
+#include <clocale>
+#include <malloc.h>
+#include <csignal>
+#include <cstring>
+#include <unistd.h>
+#include <vector>
+
+namespace cli {
+namespace {
+
+class Messages {
+public:
+    explicit Messages(Encoder encode) : encode_(encode) {}
+
+    // One line on standard error.
+    void Say(const std::string &sentence) const
+    {
+        const std::string line = "yonamiru: " + sentence + "\n";
+        const std::string text = encode_ ? encode_(line) : line;
+        std::fwrite(text.data(), 1, text.size(), stderr);
+    }
+
+    // An item that is none of the forms, named with its line where it comes
+    // from standard input (line 0 for an argument).
+    void BadItem(std::string_view text, std::size_t line) const
+    {
+        Say(Where(line) + Quoted(text) + " は" + WhyNotAnItem(text) + "。");
+    }
+
+    static std::string Quoted(std::string_view text) { return "'" + calc::VisibleControls(text) + "'"; }
+
+private:
+    static std::string Where(std::size_t line)
+    {
+        return line == 0 ? std::string() : "標準入力の " + std::to_string(line) + " 行目: ";
+    }
+
+    static std::string WhyNotAnItem(std::string_view text)
+    {
+        if (const auto dash = text.find('-'); dash != std::string_view::npos) {
+            const auto trim = [](std::string_view t) {
+                while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+                while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+                return t;
+            };
+            const auto first = ip::ParseAddress(trim(text.substr(0, dash)));
+            const auto last = ip::ParseAddress(trim(text.substr(dash + 1)));
+            if (first && last && first->family != last->family)
+                return "範囲ではありません（IPv4 と IPv6 が混ざっています）";
+            if (first && last) return "範囲ではありません（始まりが終わりより後です）";
+        }
+        return "アドレス、プレフィックス、範囲 A-B のどれでもありません";
+    }
+
+    Encoder encode_;
+};
+
+// Items read into a set; after a bad one, only checked. They gather in a
+// small set first, whose coalesced ranges then join the whole, which is
+// coalesced again whenever it has grown by half: a block list whose items
+// overlap needs memory for what they come to rather than for every item
+// (and coalescing needs as much again as the set holds while it sorts).
+// Items that hardly overlap go straight into the whole once coalescing it
+// has shown that, so that they are sorted only once.
+class SetReader : public ItemSink {
+public:
+    SetReader(ip::AddressSet &set, const Messages &messages) : set_(set), messages_(messages) {}
+
+    void FromArguments(bool value) { fromArguments_ = value; }
+    // Takes in what is still gathered; true unless an item was bad.
+    bool Finish()
+    {
+        Fold();
+        return !bad_;
+    }
+    bool Bad() const { return bad_; }
+
+    void Item(std::string_view text, std::size_t line) override
+    {
+        const auto range = ip::ParseItem(text);
+        if (!range) {
+            bad_ = true;
+            messages_.BadItem(text, fromArguments_ ? 0 : line);
+        } else if (bad_) {
+        } else if (direct_) {
+            set_.Add(*range);
+        } else {
+            batch_.Add(*range);
+            if (++batched_ == kBatch) Fold();
+        }
+    }
+
+private:
+    static constexpr std::size_t kBatch = std::size_t{1} << 16;
+
+    void Fold()
+    {
+        if (batched_ == 0) return;
+        batch_.ForEachRange([&](const ip::Range &r) {
+            set_.Add(r);
+            ++held_;
+        });
+        batch_ = ip::AddressSet();
+        batched_ = 0;
+        if (held_ < coalesced_ + std::max(coalesced_ / 2, kBatch)) return;
+        const std::size_t before = held_;
+        held_ = 0;
+        set_.ForEachRange([&](const ip::Range &) { ++held_; });
+        coalesced_ = held_;
+        direct_ = coalesced_ > before / 16 * 15;
+    }
+
+    ip::AddressSet &set_;
+    const Messages &messages_;
+    ip::AddressSet batch_;
+    std::size_t batched_ = 0;   // items in batch_
+    std::size_t held_ = 0;      // ranges in set_
+    std::size_t coalesced_ = 0; // ranges in set_ when it was last coalesced
+    bool direct_ = false;       // items go straight into set_
+    bool fromArguments_ = true;
+    bool bad_ = false;
+};
+
+// Reads the arguments and, where asked, standard input into the set;
+// false after a bad item or a failed read, each said.
+bool ReadSet(const std::vector<std::string> &arguments, bool fromInput, SetReader &reader, const Messages &messages)
+{
+    for (const std::string &argument : arguments) ScanItems(argument, reader);
+    if (fromInput) {
+        reader.FromArguments(false);
+        if (const int error = ReadItems(STDIN_FILENO, reader); error != 0) {
+            messages.Say(std::string("標準入力を読めません: ") + std::strerror(error));
+            return false;
+        }
+    }
+    return reader.Finish();
+}
+
+// The exit code after writing: a failed write is said; a reader that went
+// away is not, since it asked for no more.
+int Finish(Output &out, const Messages &messages, int code)
+{
+    out.Flush();
+    if (out.Error() != 0) {
+        messages.Say(std::string("標準出力に書けません: ") + std::strerror(out.Error()));
+        return 1;
+    }
+    return code;
+}
+
+// JSON arrays of one element a line, as Python's json.dumps(indent=2).
+class JsonArray {
+public:
+    explicit JsonArray(Output &out) : out_(out) { out_.Append('['); }
+    // Starts the next element; the caller writes it.
+    void Next()
+    {
+        out_.Append(first_ ? "\n  " : ",\n  ");
+        first_ = false;
+    }
+    void Close() { out_.Append(first_ ? "]\n" : "\n]\n"); }
+
+private:
+    Output &out_;
+    bool first_ = true;
+};
+
+std::optional<ip::Prefix> ReadNetwork(const Command &command, const Messages &messages)
+{
+    const std::string &text = command.items.front();
+    const auto network = ip::ParsePrefix(text);
+    if (!network) messages.Say(Messages::Quoted(text) + " はネットワークではありません（A.B.C.D/N または X:X::X/N）。");
+    return network;
+}
+
+int Split(const Command &command, const Messages &messages)
+{
+    const auto network = ReadNetwork(command, messages);
+    if (!network) return 2;
+    const ip::Family family = network->network.family;
+    if (command.lengthAsMask && family == ip::Family::V6) {
+        messages.Say("IPv6 のネットワーク " + ip::Format(*network) + " はマスクでは分けられません。長さを N か /N で与えてください。");
+        return 2;
+    }
+    if (command.length > ip::Bits(family)) {
+        messages.Say("/" + std::to_string(command.length) + " は " + (family == ip::Family::V4 ? "IPv4" : "IPv6") +
+                     " のプレフィックス長ではありません（0 から " + std::to_string(ip::Bits(family)) + "）。");
+        return 2;
+    }
+    const auto split = ip::Split::Of(*network, command.length);
+    if (!split) {
+        messages.Say("/" + std::to_string(command.length) + " は " + ip::Format(*network) + " の /" +
+                     std::to_string(network->length) + " より短いので、分けられません。");
+        return 2;
+    }
+    Output out(STDOUT_FILENO);
+    std::optional<JsonArray> array;
+    if (command.json) array.emplace(out);
+    const ip::uint128 last = split->LastIndex();
+    for (ip::uint128 i = 0;; ++i) {
+        if (array) {
+            array->Next();
+            out.Append('"');
+            out.Append(split->At(i));
+            out.Append('"');
+        } else {
+            out.Append(split->At(i));
+            out.Append('\n');
+        }
+        if (i == last || out.Stopped()) break;
+    }
+    if (array) array->Close();
+    return Finish(out, messages, 0);
+}
+
+int Merge(const Command &command, const Messages &messages)
+{
+    ip::AddressSet set;
+    SetReader reader(set, messages);
+    ip::AddressSet excluded;
+    SetReader excludeReader(excluded, messages);
+    const bool read = ReadSet(command.items, command.fromStandardInput, reader, messages);
+    const bool readExcluded = ReadSet(command.exclude, false, excludeReader, messages);
+    if (!read || !readExcluded) return 2;
+    if (!excluded.Empty()) set.Subtract(excluded);
+
+    Output out(STDOUT_FILENO);
+    std::optional<JsonArray> array;
+    if (command.json) array.emplace(out);
+    const auto line = [&](const auto &value) {
+        if (array) {
+            array->Next();
+            out.Append('"');
+            out.Append(value);
+            out.Append('"');
+        } else {
+            out.Append(value);
+            out.Append('\n');
+        }
+    };
+    set.ForEachRange([&](const ip::Range &range) {
+        if (out.Stopped()) return;
+        if (command.ranges) line(range);
+        else ip::ForEachPrefix(range, line);
+    });
+    if (array) array->Close();
+    return Finish(out, messages, 0);
+}
+
+// The items of --contains, kept as given until all are checked.
+class ContainsReader : public ItemSink {
+public:
+    ContainsReader(const ip::AddressSet &set, const Messages &messages, bool keepOutside)
+        : set_(set), messages_(messages), keepOutside_(keepOutside)
+    {
+    }
+
+    void FromArguments(bool value) { fromArguments_ = value; }
+    bool Bad() const { return bad_; }
+    bool AnyOutside() const { return anyOutside_; }
+
+    void Item(std::string_view text, std::size_t line) override
+    {
+        const auto range = ip::ParseItem(text);
+        if (!range) {
+            bad_ = true;
+            messages_.BadItem(text, fromArguments_ ? 0 : line);
+            return;
+        }
+        const bool inside = set_.Contains(*range);
+        anyOutside_ = anyOutside_ || !inside;
+        if (bad_ || (!inside && !keepOutside_)) return;
+        kept_.push_back(Kept{texts_.size(), text.size(), inside});
+        texts_.append(text);
+    }
+
+    template <class Emit>
+    void ForEachKept(Emit &&emit) const
+    {
+        for (const Kept &k : kept_) emit(std::string_view(texts_).substr(k.offset, k.size), k.inside);
+    }
+
+private:
+    struct Kept {
+        std::size_t offset;
+        std::size_t size;
+        bool inside;
+    };
+    const ip::AddressSet &set_;
+    const Messages &messages_;
+    bool keepOutside_;
+    bool fromArguments_ = true;
+    bool bad_ = false;
+    bool anyOutside_ = false;
+    std::string texts_; // the kept items' texts one after another
+    std::vector<Kept> kept_;
+};
+
+int Contains(const Command &command, const Messages &messages)
+{
+    ip::AddressSet set;
+    SetReader setReader(set, messages);
+    if (!ReadSet({command.set}, false, setReader, messages)) return 2;
+
+    ContainsReader reader(set, messages, command.json);
+    for (const std::string &argument : command.items) ScanItems(argument, reader);
+    if (command.fromStandardInput) {
+        reader.FromArguments(false);
+        if (const int error = ReadItems(STDIN_FILENO, reader); error != 0) {
+            messages.Say(std::string("標準入力を読めません: ") + std::strerror(error));
+            return 2;
+        }
+    }
+    if (reader.Bad()) return 2;
+
+    Output out(STDOUT_FILENO);
+    std::optional<JsonArray> array;
+    if (command.json) array.emplace(out);
+    reader.ForEachKept([&](std::string_view text, bool inside) {
+        if (!array) {
+            out.Append(text);
+            out.Append('\n');
+            return;
+        }
+        array->Next();
+        out.Append("{\n    \"item\": ");
+        out.AppendJsonString(text);
+        out.Append(inside ? ",\n    \"inside\": true\n  }" : ",\n    \"inside\": false\n  }");
+    });
+    if (array) array->Close();
+    return Finish(out, messages, reader.AnyOutside() ? 1 : 0);
+}
+
+// A table's cells aligned by display width, numbers to the right.
+class Table {
+public:
+    explicit Table(std::vector<bool> rightAligned) : right_(std::move(rightAligned)) {}
+    void Row(std::vector<std::string> cells) { rows_.push_back(std::move(cells)); }
+
+    std::string Text() const
+    {
+        std::vector<std::size_t> widths(right_.size(), 0);
+        for (const auto &row : rows_)
+            for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], calc::DisplayWidth(row[c]));
+        std::string text;
+        for (const auto &row : rows_) {
+            for (std::size_t c = 0; c < row.size(); ++c) {
+                const std::size_t pad = widths[c] - calc::DisplayWidth(row[c]);
+                if (c > 0) text += "  ";
+                if (right_[c]) text.append(pad, ' ');
+                text += row[c];
+                if (!right_[c] && c + 1 < row.size()) text.append(pad, ' ');
+            }
+            text += '\n';
+        }
+        return text;
+    }
+
+private:
+    std::vector<bool> right_;
+    std::vector<std::vector<std::string>> rows_;
+};
+
+// The first and last host of a subnet: IPv4 without its network and
+// broadcast addresses except in a /31 or /32, IPv6 every address.
+std::pair<ip::Address, ip::Address> HostRange(const ip::Prefix &subnet)
+{
+    const ip::Range all = ip::RangeOf(subnet);
+    if (subnet.network.family == ip::Family::V6 || subnet.length >= 31) return {all.first, all.last};
+    return {ip::Address{ip::Family::V4, all.first.value + 1}, ip::Address{ip::Family::V4, all.last.value - 1}};
+}
+
+// The plan as a table in address order, then the rest of the network.
+std::string PlanText(const ip::Plan &plan)
+{
+    const bool v4 = plan.network.network.family == ip::Family::V4;
+    std::vector<bool> right{false, true, false, false, false};
+    std::vector<std::string> header{"名前", "要求ホスト数", "サブネット", "最初のホスト", "最後のホスト"};
+    if (v4) {
+        right.push_back(false);
+        header.emplace_back("ブロードキャストアドレス");
+    }
+    right.push_back(true);
+    header.emplace_back("ホスト数");
+    Table table(right);
+    table.Row(header);
+    for (const ip::PlannedSubnet &s : plan.subnets) {
+        const auto [first, last] = HostRange(s.prefix);
+        std::vector<std::string> row{s.name.empty() ? "-" : calc::VisibleControls(s.name), ip::Decimal(s.requested),
+                                     ip::Format(s.prefix), ip::Format(first), ip::Format(last)};
+        if (v4) row.push_back(ip::Format(ip::Last(s.prefix)));
+        row.push_back(ip::Decimal(ip::UsableHosts(s.prefix)));
+        table.Row(std::move(row));
+    }
+    std::string text = table.Text() + "\n未使用\n";
+    if (plan.unused.empty()) text += "なし\n";
+    for (const ip::Prefix &p : plan.unused) text += ip::Format(p) + "\n";
+    return text;
+}
+
+void WritePlanJson(const ip::Plan &plan, Output &out)
+{
+    out.Append("{\n  \"network\": \"");
+    out.Append(plan.network);
+    out.Append("\",\n  \"subnets\": [");
+    bool first = true;
+    for (const ip::PlannedSubnet &s : plan.subnets) {
+        const auto [firstHost, lastHost] = HostRange(s.prefix);
+        out.Append(first ? "\n    {\n      \"name\": " : ",\n    {\n      \"name\": ");
+        first = false;
+        if (s.name.empty()) out.Append("null");
+        else out.AppendJsonString(s.name);
+        const auto field = [&](std::string_view key, const auto &value) {
+            out.Append(",\n      \"");
+            out.Append(key);
+            out.Append("\": \"");
+            out.Append(value);
+            out.Append('"');
+        };
+        out.Append(",\n      \"requested\": \"");
+        out.AppendDecimal(s.requested);
+        out.Append('"');
+        field("cidr", s.prefix);
+        field("first_host", firstHost);
+        field("last_host", lastHost);
+        if (s.prefix.network.family == ip::Family::V4) field("broadcast", ip::Last(s.prefix));
+        out.Append(",\n      \"hosts\": \"");
+        out.AppendDecimal(ip::UsableHosts(s.prefix));
+        out.Append("\"\n    }");
+    }
+    out.Append(first ? "],\n  \"unused\": [" : "\n  ],\n  \"unused\": [");
+    first = true;
+    for (const ip::Prefix &p : plan.unused) {
+        out.Append(first ? "\n    \"" : ",\n    \"");
+        first = false;
+        out.Append(p);
+        out.Append('"');
+    }
+    out.Append(first ? "]\n}\n" : "\n  ]\n}\n");
+}
+
+int Plan(const Command &command, const Messages &messages, Encoder encode)
+{
+    const auto network = ReadNetwork(command, messages);
+    if (!network) return 2;
+    const auto planned = ip::PlanSubnets(*network, command.requests);
+    if (const auto *shortfall = std::get_if<ip::Shortfall>(&planned)) {
+        std::string why;
+        if (shortfall->refused) {
+            const ip::Request &r = command.requests[*shortfall->refused];
+            why = "（" + (r.name.empty() ? std::string() : calc::VisibleControls(r.name) + " の ") +
+                  ip::Decimal(r.hosts) + " ホストは " +
+                  (network->network.family == ip::Family::V4 ? "IPv4" : "IPv6") + " のどのサブネットにも入りません）";
+        }
+        messages.Say("この計画には " + shortfall->needed + " 個のアドレスが要りますが、" + ip::Format(*network) +
+                     " には " + shortfall->available + " 個しかありません" + why + "。");
+        return 1;
+    }
+    const auto &plan = std::get<ip::Plan>(planned);
+    Output out(STDOUT_FILENO);
+    if (command.json) {
+        WritePlanJson(plan, out);
+    } else {
+        const std::string text = PlanText(plan);
+        out.Append(encode ? encode(text) : text);
+    }
+    return Finish(out, messages, 0);
+}
+
+// A command line that asks for one of the set forms, by its options.
+bool NamesSetForm(int argc, const char *const argv[])
+{
+    constexpr std::array<std::string_view, 6> kOptions{"--split", "--plan", "--merge", "--contains", "--ranges",
+                                                       "--exclude"};
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--") return false;
+        for (const std::string_view option : kOptions)
+            if (argument.starts_with(option) &&
+                (argument.size() == option.size() || argument[option.size()] == '='))
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int RunSets(const Command &command, Encoder encode)
+{
+    // A closed pipe is an error of write(), which ends the writing quietly,
+    // rather than a signal that ends the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    // A merge allocates and frees buffers of the same few sizes over and
+    // over: kept in the heap they are used again, rather than mapped anew
+    // and their pages faulted in each time.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    const Messages messages(encode);
+    switch (command.action) {
+    case Action::Split: return Split(command, messages);
+    case Action::Plan: return Plan(command, messages, encode);
+    case Action::Merge: return Merge(command, messages);
+    case Action::Contains: return Contains(command, messages);
+    default: return 2;
+    }
+}
+
+std::optional<int> RunSetCommand(int argc, const char *const argv[], Encoder encode)
+{
+    const Command command = ReadCommand(argc, argv);
+    switch (command.action) {
+    case Action::Split:
+    case Action::Plan:
+    case Action::Merge:
+    case Action::Contains:
+        std::setlocale(LC_ALL, "");
+        return RunSets(command, encode);
+    case Action::Refuse:
+        // The window program's parser does not know these forms.
+        if (!NamesSetForm(argc, argv)) return std::nullopt;
+        std::setlocale(LC_ALL, "");
+        Messages(encode).Say(command.message);
+        return 2;
+    default: return std::nullopt;
+    }
+}
+
+} // namespace cli
