@@ -1,0 +1,198 @@
+#!/usr/bin/env python3
+"""yonamiru's --merge, --ranges, --exclude and --split, text and JSON, against
+Python's ipaddress on seeded random sets of both families: collapse_addresses
+for merges, summarize_address_range for ranges, subnets() for splits, and
+plain interval arithmetic for exclusions.
+
+    sets_differential.py PROGRAM [CASES]
+"""
+import ipaddress
+import json
+import random
+import subprocess
+import sys
+
+program = sys.argv[1]
+cases = int(sys.argv[2]) if len(sys.argv) > 2 else 300
+rng = random.Random(18)
+failures = 0
+
+BITS = {4: 32, 6: 128}
+ADDRESS = {4: ipaddress.IPv4Address, 6: ipaddress.IPv6Address}
+
+
+def value(family):
+    """Mostly random, often at the ends of the space or of a block."""
+    bits = BITS[family]
+    pick = rng.random()
+    if pick < 0.1:
+        return 0
+    if pick < 0.2:
+        return 2**bits - 1
+    if pick < 0.4:
+        # Near a round boundary, where blocks split and join.
+        return (rng.getrandbits(bits) >> rng.randint(0, bits) << rng.randint(0, 8)) % 2**bits
+    return rng.getrandbits(bits)
+
+
+def text(family, number):
+    return str(ADDRESS[family](number))
+
+
+def item(family):
+    """(text, first, last) of an address, a prefix (host bits set at times) or a range."""
+    bits = BITS[family]
+    kind = rng.random()
+    v = value(family)
+    if kind < 0.25:
+        return text(family, v), v, v
+    if kind < 0.7:
+        length = rng.choice([0, 1, bits - 1, bits, rng.randint(0, bits), rng.randint(bits * 3 // 4, bits)])
+        size = 2 ** (bits - length)
+        first = v // size * size
+        shown = v if rng.random() < 0.3 else first
+        return f"{text(family, shown)}/{length}", first, first + size - 1
+    w = value(family)
+    if rng.random() < 0.5:
+        w = min(2**bits - 1, v + rng.randint(0, 2**rng.randint(0, 24)))
+    a, b = min(v, w), max(v, w)
+    return f"{text(family, a)}-{text(family, b)}", a, b
+
+
+def random_items(n):
+    families = rng.choice([[4], [6], [4, 6]])
+    return [(f,) + item(f) for f in (rng.choice(families) for _ in range(n))]
+
+
+def coalesced(intervals):
+    out = []
+    for a, b in sorted(intervals):
+        if out and a <= out[-1][1] + 1:
+            out[-1][1] = max(out[-1][1], b)
+        else:
+            out.append([a, b])
+    return out
+
+
+def minus(have, take):
+    out = []
+    for a, b in have:
+        for c, d in take:
+            if d < a or c > b:
+                continue
+            if c > a:
+                out.append([a, c - 1])
+            a = d + 1
+            if a > b:
+                break
+        if a <= b:
+            out.append([a, b])
+    return out
+
+
+def networks(family, intervals):
+    """The fewest prefixes, by Python's own summarize and collapse."""
+    nets = []
+    for a, b in intervals:
+        nets += ipaddress.summarize_address_range(ADDRESS[family](a), ADDRESS[family](b))
+    return list(ipaddress.collapse_addresses(nets))
+
+
+def run(arguments, stdin=""):
+    done = subprocess.run([program] + arguments, input=stdin.encode(), capture_output=True,
+                          env={"LC_ALL": "C.UTF-8"})
+    return done.returncode, done.stdout.decode(), done.stderr.decode()
+
+
+def same_networks(got_lines, want):
+    """Our canonical text is Python's, except that IPv4-mapped IPv6
+    addresses keep their dotted tail (RFC 5952 section 5), which Python 3.11
+    writes in hex; those are compared as values."""
+    if len(got_lines) != len(want):
+        return False
+    for line, net in zip(got_lines, want):
+        if line == str(net):
+            continue
+        try:
+            if ipaddress.ip_network(line) != net or not (net.version == 6 and net.network_address.ipv4_mapped):
+                return False
+        except ValueError:
+            return False
+    return True
+
+
+def check(name, arguments, want_networks=None, want_ranges=None, stdin="", as_json=False):
+    global failures
+    if as_json:
+        arguments = arguments + ["--json"]
+    code, out, err = run(arguments, stdin)
+    problem = None
+    if code != 0 or err:
+        problem = f"exit {code}: {err}"
+    else:
+        lines = json.loads(out) if as_json else out.splitlines()
+        if want_networks is not None and not same_networks(lines, want_networks):
+            problem = f"got {lines[:20]}, want {[str(n) for n in want_networks][:20]}"
+        if want_ranges is not None and lines != want_ranges:
+            problem = f"got {lines[:20]}, want {want_ranges[:20]}"
+    if problem:
+        failures += 1
+        print(f"FAIL {name}: yonamiru {' '.join(arguments)[:400]}\n  {problem}", file=sys.stderr)
+
+
+def sets_of(items):
+    by_family = {4: [], 6: []}
+    for family, _, first, last in items:
+        by_family[family].append((first, last))
+    return {f: coalesced(v) for f, v in by_family.items()}
+
+
+for case in range(cases):
+    items = random_items(rng.randint(1, 30))
+    words = [t for _, t, _, _ in items]
+    have = sets_of(items)
+    as_json = case % 4 == 0
+    want = networks(4, have[4]) + networks(6, have[6])
+    # Through the arguments, or standard input with comments and commas.
+    if case % 2:
+        check(f"merge {case}", ["--merge"] + words, want, as_json=as_json)
+    else:
+        stdin = "# seeded\n" + "\n".join(w + (", " if i % 3 else "  # note") for i, w in enumerate(words)) + "\n"
+        check(f"merge {case}", ["--merge", "-"], want, stdin=stdin, as_json=as_json)
+    ranges = [f"{text(f, a)}-{text(f, b)}" for f in (4, 6) for a, b in have[f]]
+    if not any(ipaddress.ip_address(r.split("-")[0]).version == 6 and ipaddress.ip_address(r.split("-")[0]).ipv4_mapped
+               or ipaddress.ip_address(r.split("-")[1]).version == 6 and ipaddress.ip_address(r.split("-")[1]).ipv4_mapped
+               for r in ranges):
+        check(f"ranges {case}", ["--merge", "--ranges"] + words, want_ranges=ranges, as_json=as_json)
+
+    excluded = random_items(rng.randint(1, 8))
+    take = sets_of(excluded)
+    left = {f: minus(have[f], take[f]) for f in (4, 6)}
+    want = networks(4, left[4]) + networks(6, left[6])
+    check(f"exclude {case}", ["--merge"] + words + ["--exclude", ",".join(t for _, t, _, _ in excluded)], want,
+          as_json=as_json)
+
+    family = rng.choice([4, 6])
+    bits = BITS[family]
+    length = rng.choice([0, 1, bits - 8, bits - 1, bits, rng.randint(0, bits)])
+    length = max(0, min(length, bits))
+    network = ipaddress.ip_network(f"{text(family, value(family))}/{length}", strict=False)
+    new = min(bits, length + rng.randint(0, 8))
+    check(f"split {case}", ["--split", str(new), str(network)], list(network.subnets(new_prefix=new)),
+          as_json=as_json)
+
+# Sets large enough to be read in many batches and coalesced on the way:
+# overlapping IPv4 prefixes, and IPv6 ones that hardly overlap.
+for family, count, shortest in ((4, 200_000, 12), (6, 120_000, 24)):
+    bits = BITS[family]
+    lines, spans = [], []
+    for _ in range(count):
+        length = rng.randint(shortest, bits)
+        size = 2 ** (bits - length)
+        first = rng.getrandbits(bits) // size * size
+        lines.append(f"{text(family, first)}/{length}")
+        spans.append((first, first + size - 1))
+    check(f"large IPv{family}", ["--merge"], networks(family, coalesced(spans)), stdin="\n".join(lines) + "\n")
+
+print(f"{cases} cases of each form and two large sets: {failures} failures")
+sys.exit(1 if failures else 0)

@@ -1,0 +1,229 @@
+#!/usr/bin/env bash
+# --split, --plan, --merge and --contains as a user runs them: each form's
+# output, JSON read back by Python, the errors with their exit codes and
+# nothing on standard output, items from standard input with line numbers,
+# and a split of four billion lines cut short by a closed pipe.
+#   sets_test.sh PROGRAM
+set -uo pipefail
+program=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+failures=0
+fail() { echo "FAIL [$*]" >&2; failures=$((failures + 1)); }
+
+# Runs the program with standard input from $work/in (empty unless written).
+: >"$work/in"
+run() {
+  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=nosuch LC_ALL=C.UTF-8 "$program" "$@" \
+    >"$work/out" 2>"$work/err" <"$work/in"
+  status=$?
+}
+
+# expect NAME STATUS EXPECTED_OUTPUT ARGUMENTS...: the exit code, the whole
+# of standard output, and nothing on standard error where the code is 0.
+expect() {
+  local name=$1 want=$2 output=$3
+  shift 3
+  run "$@"
+  ((status == want)) || fail "$name: exit $status, not $want: $(cat "$work/err")"
+  [ "$(cat "$work/out")" = "$output" ] || fail "$name: output
+$(cat "$work/out")
+not
+$output"
+  if ((want == 0)); then [ ! -s "$work/err" ] || fail "$name: wrote to standard error: $(cat "$work/err")"; fi
+}
+
+# A refusal: the code, nothing on standard output, one line on standard
+# error naming the text.
+refused() {
+  local name=$1 want=$2 names=$3
+  shift 3
+  run "$@"
+  ((status == want)) || fail "$name: exit $status, not $want"
+  [ ! -s "$work/out" ] || fail "$name: wrote to standard output: $(head -c 300 "$work/out")"
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$name: not one line on standard error: $(cat "$work/err")"
+  grep -qF -- "$names" "$work/err" || fail "$name: the message does not name '$names': $(cat "$work/err")"
+}
+
+# --- split
+expect "split /26" 0 "10.0.0.0/26
+10.0.0.64/26
+10.0.0.128/26
+10.0.0.192/26" --split 26 10.0.0.0/24
+for length in /26 255.255.255.192; do
+  run --split "$length" 10.0.0.0/24
+  [ "$(cat "$work/out")" = "$("$program" --split 26 10.0.0.0/24)" ] || fail "split $length: another output"
+done
+expect "split host bits" 0 "10.0.0.0/25
+10.0.0.128/25" --split 25 10.0.0.77/24
+expect "split itself" 0 "192.0.2.1/32" --split 32 192.0.2.1
+expect "split IPv6" 0 "2001:db8::/34
+2001:db8:4000::/34
+2001:db8:8000::/34
+2001:db8:c000::/34" --split 34 2001:db8::/32
+expect "split the last of the space" 0 "255.255.255.254/32
+255.255.255.255/32" --split 32 255.255.255.254/31
+expect "split IPv6 ends" 0 "ffff:ffff:ffff:ffff:ffff:ffff:ffff:fffe/128
+ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff/128" --split 128 ffff:ffff:ffff:ffff:ffff:ffff:ffff:fffe/127
+refused "split shorter" 2 "/22" --split 20 10.0.0.0/22
+refused "split past IPv4" 2 "/33" --split 33 10.0.0.0/8
+refused "split IPv6 by a mask" 2 "2001:db8::/32" --split 255.255.255.0 2001:db8::/32
+refused "split no network" 2 "10.0.0.0/33" --split 26 10.0.0.0/33
+refused "split a range" 2 "10.0.0.0-10.0.0.9" --split 26 10.0.0.0-10.0.0.9
+
+# Four billion lines: the first comes at once, and a closed pipe ends the
+# run quietly with 0 (a hang would be cut by CTest's timeout).
+start=$(date +%s%N)
+first=$(env LC_ALL=C.UTF-8 "$program" --split 64 2001:db8::/32 2>"$work/err" | head -1; echo "${PIPESTATUS[0]}")
+elapsed=$((($(date +%s%N) - start) / 1000000))
+[ "$first" = "2001:db8::/64
+0" ] || fail "split into head: $first"
+[ ! -s "$work/err" ] || fail "split into head: wrote to standard error: $(cat "$work/err")"
+echo "split 64 2001:db8::/32 | head -1: ${elapsed} ms"
+((elapsed < 5000)) || fail "split into head took ${elapsed} ms"
+
+# A full disk is said, with 1.
+env LC_ALL=C.UTF-8 "$program" --split 24 10.0.0.0/8 >/dev/full 2>"$work/err"
+status=$?
+((status == 1)) || fail "split to /dev/full: exit $status"
+grep -q "標準出力" "$work/err" || fail "split to /dev/full: $(cat "$work/err")"
+
+# --- plan
+expect "plan" 0 "名前   要求ホスト数  サブネット     最初のホスト  最後のホスト  ブロードキャストアドレス  ホスト数
+sales           500  10.0.0.0/23    10.0.0.1      10.0.1.254    10.0.1.255                     510
+lab             120  10.0.2.0/25    10.0.2.1      10.0.2.126    10.0.2.127                     126
+-                60  10.0.2.128/26  10.0.2.129    10.0.2.190    10.0.2.191                      62
+
+未使用
+10.0.2.192/26
+10.0.3.0/24" --plan sales=500,lab=120,60 10.0.0.0/22
+# Equal sizes in the order given, 2 hosts in a /30, names as wide as they come.
+expect "plan order" 0 "名前  要求ホスト数  サブネット    最初のホスト  最後のホスト  ブロードキャストアドレス  ホスト数
+c                5  10.0.0.0/29   10.0.0.1      10.0.0.6      10.0.0.7                         6
+営業             2  10.0.0.8/30   10.0.0.9      10.0.0.10     10.0.0.11                        2
+b                2  10.0.0.12/30  10.0.0.13     10.0.0.14     10.0.0.15                        2
+
+未使用
+なし" --plan c=5,営業=2,b=2 10.0.0.0/28
+expect "plan IPv6" 0 "名前  要求ホスト数  サブネット         最初のホスト    最後のホスト                                  ホスト数
+-                1  2001:db8::/64      2001:db8::      2001:db8::ffff:ffff:ffff:ffff     18446744073709551616
+-                1  2001:db8:0:1::/64  2001:db8:0:1::  2001:db8:0:1:ffff:ffff:ffff:ffff  18446744073709551616
+
+未使用
+2001:db8:0:2::/63" --plan 1,1 2001:db8::/62
+refused "plan too big" 1 "1024" --plan a=1000 10.0.0.0/23
+grep -qF "512" "$work/err" || fail "plan too big: the network's 512 addresses unsaid: $(cat "$work/err")"
+refused "plan past IPv4" 1 "5000000000" --plan x=5000000000 10.0.0.0/8
+refused "plan no network" 2 "10.0.0.0/99" --plan 5 10.0.0.0/99
+
+# --- merge, ranges, exclude
+nine="10.0.0.3/32
+10.0.0.4/30
+10.0.0.8/29
+10.0.0.16/28
+10.0.0.32/27
+10.0.0.64/26
+10.0.0.128/25
+10.0.1.0/28
+10.0.1.16/31"
+expect "merge a range" 0 "$nine" --merge 10.0.0.3-10.0.1.17
+expect "merge blanks around the dash" 0 "$nine" --merge "10.0.0.3 - 10.0.1.17"
+expect "merge mixed" 0 "10.0.0.0/23
+192.0.2.1/32
+2001:db8::/127" --merge 2001:db8::1,10.0.1.0/24 10.0.0.9/24 2001:db8:: 192.0.2.1
+expect "merge ranges" 0 "10.0.0.0-10.0.1.255
+192.0.2.1-192.0.2.1
+2001:db8::-2001:db8::1" --merge --ranges 2001:db8::1,10.0.1.0/24 10.0.0.9/24 2001:db8:: 192.0.2.1
+expect "merge exclude" 0 "0.0.0.0/5
+8.0.0.0/7
+11.0.0.0/8
+12.0.0.0/6
+16.0.0.0/4
+32.0.0.0/3
+64.0.0.0/2
+128.0.0.0/1
+::/1
+8000::/2
+c000::/3
+e000::/4
+f000::/5
+f800::/6
+fe00::/7" --merge 0.0.0.0/0 ::/0 --exclude 10.0.0.0/8,fc00::/7
+expect "merge nothing left" 0 "" --merge 10.0.0.0/24 --exclude 10.0.0.0/23
+expect "merge the whole spaces" 0 "0.0.0.0/0
+::/0" --merge 0.0.0.0-255.255.255.255 ::-ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff
+
+# Standard input: comments, commas, blanks, a dash among blanks, CRLF, no
+# last line break.
+printf '# a block list\n10.0.0.0/25, 10.0.0.128/25 # two halves\r\n\n\t192.0.2.0 - 192.0.2.3\n2001:db8::/33\n2001:db8:8000::/33' >"$work/in"
+expect "merge standard input" 0 "10.0.0.0/24
+192.0.2.0/30
+2001:db8::/32" --merge
+expect "merge standard input and arguments" 0 "10.0.0.0/24
+10.0.1.0/32
+192.0.2.0/30
+2001:db8::/32" --merge 10.0.1.0 -
+: >"$work/in"
+
+# A bad item anywhere: 2, the item named (with its line from standard
+# input), nothing on standard output even after good lines.
+for bad in 10.0.0.256 10.0.0.1/33 010.0.0.1 10.0.0.9-10.0.0.1 10.0.0.1-::1 2001:db8:::1 "10.0.0.1 -"; do
+  refused "merge '$bad'" 2 "'$bad'" --merge 10.0.0.0/8 "$bad"
+done
+{ seq -f '10.%g.0.0/16' 0 200; echo '# fine so far'; echo '10.0.0.0/8 nonsense'; seq -f '11.%g.0.0/16' 0 9; } >"$work/in"
+refused "merge bad line" 2 "標準入力の 203 行目: 'nonsense'" --merge
+refused "merge bad exclude" 2 "'10.0.0.0/40'" --merge 10.0.0.0/8 --exclude 10.0.0.0/40
+: >"$work/in"
+# Each bad item is named.
+run --merge 1.2.3.4 x y
+((status == 2)) && [ "$(wc -l <"$work/err")" -eq 2 ] && [ ! -s "$work/out" ] || fail "two bad items: $(cat "$work/err")"
+
+# --- contains
+expect "contains all" 0 "10.1.2.3
+10.0.0.0/9
+10.0.0.5 - 10.0.0.9" --contains 10.0.0.0/8 10.1.2.3 10.0.0.0/9 "10.0.0.5 - 10.0.0.9"
+expect "contains some" 1 "10.1.2.3
+192.168.1.0/24" --contains 10.0.0.0/8,192.168.0.0/16 10.1.2.3 10.0.0.0/7 192.168.1.0/24 11.0.0.0-11.0.0.1 ::1
+expect "contains a set that joins" 0 "10.0.0.0/23" --contains 10.0.0.0/24,10.0.1.0/24 10.0.0.0/23
+printf '10.0.0.1\n# none\n11.0.0.1\n' >"$work/in"
+expect "contains standard input" 1 "10.0.0.1" --contains 10.0.0.0/8 -
+printf '10.0.0.1\n10.0.0.2\nten\n' >"$work/in"
+refused "contains bad line" 2 "標準入力の 3 行目: 'ten'" --contains 10.0.0.0/8 -
+: >"$work/in"
+refused "contains bad set" 2 "'10.0.0.0/8x'" --contains 10.0.0.0/8x 10.0.0.1
+refused "contains bad item" 2 "'10.0.0.1/'" --contains 10.0.0.0/8 10.0.0.2 10.0.0.1/
+
+# --- JSON, read back by Python
+json() {
+  run "$@" --json
+  ((status <= 1)) || fail "json $*: exit $status: $(cat "$work/err")"
+  python3 - "$work/out" "$JSON_CHECK" <<'PY' || fail "json $*"
+import json, sys
+text = open(sys.argv[1], encoding="utf-8").read()
+value = json.loads(text)
+# The layout is json.dumps(indent=2)'s, so that a reader sees it as usual.
+assert text == json.dumps(value, indent=2, ensure_ascii=False) + "\n", text
+assert eval(sys.argv[2], {"v": value}), (sys.argv[2], value)
+PY
+}
+JSON_CHECK='v == ["10.0.0.0/26", "10.0.0.64/26", "10.0.0.128/26", "10.0.0.192/26"]' json --split 26 10.0.0.0/24
+JSON_CHECK='v == ["10.0.0.0/23", "2001:db8::/127"]' json --merge 10.0.0.0/24 10.0.1.0/24 2001:db8::-2001:db8::1
+JSON_CHECK='v == ["10.0.0.0-10.0.1.255"]' json --merge --ranges 10.0.0.0/24 10.0.1.0/24
+JSON_CHECK='v == []' json --merge
+JSON_CHECK='v == [{"item": "10.0.0.1", "inside": True}, {"item": "11.0.0.0/8", "inside": False}]' \
+  json --contains 10.0.0.0/8 10.0.0.1 11.0.0.0/8
+JSON_CHECK='v == {"network": "10.0.0.0/22", "subnets": [
+  {"name": "sales", "requested": "500", "cidr": "10.0.0.0/23", "first_host": "10.0.0.1", "last_host": "10.0.1.254", "broadcast": "10.0.1.255", "hosts": "510"},
+  {"name": "lab", "requested": "120", "cidr": "10.0.2.0/25", "first_host": "10.0.2.1", "last_host": "10.0.2.126", "broadcast": "10.0.2.127", "hosts": "126"},
+  {"name": None, "requested": "60", "cidr": "10.0.2.128/26", "first_host": "10.0.2.129", "last_host": "10.0.2.190", "broadcast": "10.0.2.191", "hosts": "62"}],
+  "unused": ["10.0.2.192/26", "10.0.3.0/24"]}' json --plan sales=500,lab=120,60 10.0.0.0/22
+JSON_CHECK='v["subnets"][0] == {"name": "a\"b\\\n", "requested": "1", "cidr": "2001:db8::/64", "first_host": "2001:db8::", "last_host": "2001:db8::ffff:ffff:ffff:ffff", "hosts": "18446744073709551616"} and v["unused"] == []' \
+  json --plan $'a"b\\\n=1' 2001:db8::/64
+JSON_CHECK='v["unused"] == []' json --plan 2,2,2,2 10.0.0.0/28
+
+if ((failures)); then
+  echo "$failures failures" >&2
+  exit 1
+fi
+echo "all passed"
