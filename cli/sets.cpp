@@ -92,10 +92,9 @@ public:
         if (!range) {
             bad_ = true;
             messages_.BadItem(text, fromArguments_ ? 0 : line);
-        } else if (bad_) {
-        } else if (direct_) {
+        } else if (!bad_ && direct_) {
             set_.Add(*range);
-        } else {
+        } else if (!bad_) {
             batch_.Add(*range);
             if (++batched_ == kBatch) Fold();
         }
