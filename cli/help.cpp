@@ -1,6 +1,6 @@
 #include "cli/grammar.h"
 
-#include "calc/visible.h"
+#include "calc/utf8.h"
 #include "cli/wrap.h"
 
 #include <span>

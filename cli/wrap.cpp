@@ -1,6 +1,6 @@
 #include "cli/wrap.h"
 
-#include "calc/visible.h"
+#include "calc/utf8.h"
 
 namespace cli {
 namespace {
@@ -37,20 +37,20 @@ std::vector<Group> Groups(std::string_view utf8)
         const calc::Decoded decoded = calc::DecodeAt(utf8, i);
         const std::string_view character = utf8.substr(i, decoded.length);
         i += decoded.length;
-        if (decoded.c == U' ') {
+        if (decoded.character == U' ') {
             blank = true;
             continue;
         }
-        const bool wide = calc::IsWide(decoded.c);
+        const bool wide = calc::IsWide(decoded.character);
         const bool breakable = groups.empty() || blank ||
-                               ((wide || previousWide) && !IsClosing(decoded.c) && !IsOpening(previous));
+                               ((wide || previousWide) && !IsClosing(decoded.character) && !IsOpening(previous));
         if (breakable) groups.push_back({{}, 0, blank && !groups.empty()});
         Group &group = groups.back();
-        group.text += decoded.c == U'\u00a0' ? std::string_view(" ") : character;
+        group.text += decoded.character == U'\u00a0' ? std::string_view(" ") : character;
         group.width += wide ? 2 : 1;
         blank = false;
         previousWide = wide;
-        previous = decoded.c;
+        previous = decoded.character;
     }
     return groups;
 }
