@@ -158,6 +158,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     std::vector<Range> itemsA, itemsB;
     const int count = data.ConsumeIntegralInRange(0, 32);
     for (int i = 0; i < count; ++i) (data.ConsumeIntegralInRange(0, 3) == 0 ? itemsB : itemsA).push_back(NextItem(data, addresses));
+    // Now and then enough items for the set's radix sort, copies of those
+    // read, moved in steps of a power of two.
+    if (!itemsA.empty() && data.ConsumeIntegralInRange(0, 15) == 0) {
+        const int shift = data.ConsumeIntegralInRange(0, 20);
+        for (std::size_t i = 1; itemsA.size() < 600 && i < 4000; ++i) {
+            Range r = itemsA[i % itemsA.size()];
+            const uint128 top = ip::MaxValue(r.first.family);
+            const uint128 move = uint128{i} << shift;
+            if (r.last.value > top - move) continue;
+            r.first.value += move;
+            r.last.value += move;
+            itemsA.push_back(r);
+        }
+    }
     const Range query = NextItem(data, addresses);
 
     ip::AddressSet a, b;
