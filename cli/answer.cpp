@@ -7,6 +7,7 @@
 #include "ip/reverse.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace cli {
 namespace {
@@ -36,6 +37,21 @@ std::vector<std::string> GroupBits(ip::uint128 value)
     return lines;
 }
 
+// The scope's name in Japanese beside the registry's own.
+std::string ScopeInJapanese(std::string_view scope)
+{
+    constexpr std::pair<std::string_view, std::string_view> kScopes[] = {
+        {"interface-local", "インターフェースローカル"}, {"link-local", "リンクローカル"},
+        {"realm-local", "レルムローカル"},              {"admin-local", "管理ローカル"},
+        {"site-local", "サイトローカル"},               {"organization-local", "組織ローカル"},
+        {"global", "グローバル"},                       {"reserved", "予約済み"},
+        {"unassigned", "未割り当て"},
+    };
+    for (const auto &[name, japanese] : kScopes)
+        if (name == scope) return std::string(japanese) + " (" + std::string(scope) + ")";
+    return std::string(scope);
+}
+
 std::string V6Report(const V6Address &target, const calc::BitMarks *marks)
 {
     const ip::Prefix prefix = PrefixOf(target);
@@ -51,7 +67,7 @@ std::string V6Report(const V6Address &target, const calc::BitMarks *marks)
         {"アドレス空間", {calc::SpaceInJapanese(space)}, {}},
     };
     if (const std::string_view scope = ip::MulticastScope(target.address); !scope.empty())
-        lines.push_back({"マルチキャストのスコープ", {std::string(scope)}, {}});
+        lines.push_back({"マルチキャストのスコープ", {ScopeInJapanese(scope)}, {}});
     if (const auto embedded = ip::Embedded(target.address))
         lines.push_back({"埋め込まれたIPv4アドレス",
                          {ip::Format(embedded->address) + " (" + std::string(embedded->form) + ")"},
