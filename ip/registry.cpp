@@ -25,7 +25,8 @@ constexpr Prefix V6(std::array<std::uint16_t, 8> groups, int length)
 
 // The IANA IPv4 Special-Purpose Address Registry, then 224.0.0.0/4 with the
 // blocks of the IANA IPv4 Multicast Address Space Registry; a block there that
-// is not one prefix is given as the fewest prefixes that make it up. The
+// is not one prefix is given as the fewest prefixes that make it up, and its
+// names are written as that registry writes them ("RESERVED"). The
 // multicast registry has no flag columns: its rows take multicast's own
 // (never a source, forwardable as its scope allows).
 constexpr SpecialBlock kV4[] = {
@@ -65,25 +66,25 @@ constexpr SpecialBlock kV4[] = {
     {V4(224, 0, 32, 0, 19), "AD-HOC Block I", "アドホックブロックI", "RFC 5771", N, Y, Y, Y},
     {V4(224, 0, 64, 0, 18), "AD-HOC Block I", "アドホックブロックI", "RFC 5771", N, Y, Y, Y},
     {V4(224, 0, 128, 0, 17), "AD-HOC Block I", "アドホックブロックI", "RFC 5771", N, Y, Y, Y},
-    {V4(224, 1, 0, 0, 16), "Reserved", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
+    {V4(224, 1, 0, 0, 16), "RESERVED", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
     {V4(224, 2, 0, 0, 16), "SDP/SAP Block", "SDP/SAPブロック", "RFC 2974", N, Y, Y, Y},
     {V4(224, 3, 0, 0, 16), "AD-HOC Block II", "アドホックブロックII", "RFC 5771", N, Y, Y, Y},
     {V4(224, 4, 0, 0, 16), "AD-HOC Block II", "アドホックブロックII", "RFC 5771", N, Y, Y, Y},
-    {V4(224, 5, 0, 0, 16), "Reserved", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
-    {V4(224, 6, 0, 0, 15), "Reserved", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
-    {V4(224, 8, 0, 0, 13), "Reserved", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
-    {V4(224, 16, 0, 0, 12), "Reserved", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
-    {V4(224, 32, 0, 0, 11), "Reserved", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
-    {V4(224, 64, 0, 0, 10), "Reserved", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
-    {V4(224, 128, 0, 0, 10), "Reserved", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
-    {V4(224, 192, 0, 0, 11), "Reserved", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
-    {V4(224, 224, 0, 0, 12), "Reserved", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
-    {V4(224, 240, 0, 0, 13), "Reserved", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
-    {V4(224, 248, 0, 0, 14), "Reserved", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
+    {V4(224, 5, 0, 0, 16), "RESERVED", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
+    {V4(224, 6, 0, 0, 15), "RESERVED", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
+    {V4(224, 8, 0, 0, 13), "RESERVED", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
+    {V4(224, 16, 0, 0, 12), "RESERVED", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
+    {V4(224, 32, 0, 0, 11), "RESERVED", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
+    {V4(224, 64, 0, 0, 10), "RESERVED", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
+    {V4(224, 128, 0, 0, 10), "RESERVED", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
+    {V4(224, 192, 0, 0, 11), "RESERVED", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
+    {V4(224, 224, 0, 0, 12), "RESERVED", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
+    {V4(224, 240, 0, 0, 13), "RESERVED", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
+    {V4(224, 248, 0, 0, 14), "RESERVED", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
     {V4(224, 252, 0, 0, 14), "DIS Transient Groups", "DIS一時グループ", "RFC 5771", N, Y, Y, Y},
-    {V4(225, 0, 0, 0, 8), "Reserved", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
-    {V4(226, 0, 0, 0, 7), "Reserved", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
-    {V4(228, 0, 0, 0, 6), "Reserved", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
+    {V4(225, 0, 0, 0, 8), "RESERVED", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
+    {V4(226, 0, 0, 0, 7), "RESERVED", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
+    {V4(228, 0, 0, 0, 6), "RESERVED", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
     {V4(232, 0, 0, 0, 8), "Source-Specific Multicast Block", "送信元指定マルチキャストブロック", "RFC 4607", N, Y, Y, Y},
     {V4(233, 0, 0, 0, 9), "GLOP Block", "GLOPブロック", "RFC 3180", N, Y, Y, Y},
     {V4(233, 128, 0, 0, 10), "GLOP Block", "GLOPブロック", "RFC 3180", N, Y, Y, Y},
@@ -94,9 +95,9 @@ constexpr SpecialBlock kV4[] = {
     {V4(233, 252, 0, 0, 14), "AD-HOC Block III", "アドホックブロックIII", "RFC 5771", N, Y, Y, Y},
     {V4(233, 252, 0, 0, 24), "MCAST-TEST-NET", "文書用マルチキャストアドレス(MCAST-TEST-NET)", "RFC 5771, RFC 6676", N, N, N, N},
     {V4(234, 0, 0, 0, 8), "Unicast-Prefix-based IPv4 Multicast Addresses", "ユニキャストプレフィックスベースマルチキャストアドレス", "RFC 6034", N, Y, Y, Y},
-    {V4(235, 0, 0, 0, 8), "Reserved", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
-    {V4(236, 0, 0, 0, 7), "Reserved", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
-    {V4(238, 0, 0, 0, 8), "Reserved", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
+    {V4(235, 0, 0, 0, 8), "RESERVED", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
+    {V4(236, 0, 0, 0, 7), "RESERVED", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
+    {V4(238, 0, 0, 0, 8), "RESERVED", "予約済みマルチキャストアドレス", "RFC 5771", N, N, N, N},
     {V4(239, 0, 0, 0, 8), "Administratively Scoped Block", "管理スコープマルチキャストアドレス", "RFC 2365", N, Y, Y, N},
     {V4(239, 192, 0, 0, 14), "Organization-Local Scope", "組織ローカルスコープマルチキャストアドレス", "RFC 2365", N, Y, Y, N},
     {V4(239, 255, 0, 0, 16), "IPv4 Local Scope", "ローカルスコープマルチキャストアドレス", "RFC 2365", N, Y, Y, N},
