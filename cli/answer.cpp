@@ -80,8 +80,9 @@ std::string V6Report(const V6Address &target, const calc::BitMarks *marks)
     return calc::FormatReport(lines, marks);
 }
 
-// JSON text, escaped as RFC 8259 asks.
-std::string Quoted(std::string_view text)
+} // namespace
+
+std::string JsonQuoted(std::string_view text)
 {
     std::string quoted = "\"";
     for (const char ch : text) {
@@ -100,17 +101,19 @@ std::string Quoted(std::string_view text)
     return quoted + '"';
 }
 
+namespace {
+
 class Object {
 public:
     Object &Raw(std::string_view key, std::string_view value)
     {
         text_ += text_.empty() ? "{" : ",";
-        text_ += Quoted(key);
+        text_ += JsonQuoted(key);
         text_ += ':';
         text_ += value;
         return *this;
     }
-    Object &String(std::string_view key, std::string_view value) { return Raw(key, Quoted(value)); }
+    Object &String(std::string_view key, std::string_view value) { return Raw(key, JsonQuoted(value)); }
     Object &Optional(std::string_view key, const std::optional<std::string> &value)
     {
         return value ? String(key, *value) : Raw(key, "null");
@@ -120,7 +123,7 @@ public:
         std::string array = "[";
         for (const std::string &value : values) {
             if (array.size() > 1) array += ',';
-            array += Quoted(value);
+            array += JsonQuoted(value);
         }
         return Raw(key, array + "]");
     }

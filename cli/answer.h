@@ -5,6 +5,7 @@
 #include "cli/grammar.h"
 
 #include <string>
+#include <string_view>
 
 namespace cli {
 
@@ -16,5 +17,9 @@ std::string TextReport(const Target &target, const calc::BitMarks *marks);
 
 // One JSON object on one line, with its line break.
 std::string JsonReport(const Target &target);
+
+// The text as a JSON string, quoted and escaped as RFC 8259 asks; UTF-8
+// passes as it is.
+std::string JsonQuoted(std::string_view text);
 
 } // namespace cli
