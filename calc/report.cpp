@@ -1,46 +1,45 @@
 #include "calc/report.h"
 
+#include "calc/facts.h"
 #include "calc/utf8.h"
 #include "calc/visible.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
-#include <string_view>
 
 namespace calc {
 namespace {
 
 using enum Field;
 
-struct Line {
+struct WindowLine {
     std::string_view label;
-    std::array<Field, 4> fields; // a single field repeats itself
+    std::array<Field, 4> octets; // joined with "."
 };
 
-constexpr std::array<Line, 10> kLines{{
-    {"IPアドレス", {AddressOctet1, AddressOctet2, AddressOctet3, AddressOctet4}},
-    {"サブネットマスク(10進数)", {MaskOctet1, MaskOctet2, MaskOctet3, MaskOctet4}},
-    {"ネットワークアドレス", {NetworkOctet1, NetworkOctet2, NetworkOctet3, NetworkOctet4}},
-    {"ブロードキャストアドレス", {BroadcastOctet1, BroadcastOctet2, BroadcastOctet3, BroadcastOctet4}},
-    {"ホスト数", {Hosts, Hosts, Hosts, Hosts}},
-    {"IPアドレス(2進数)", {AddressBits1, AddressBits2, AddressBits3, AddressBits4}},
-    {"サブネットマスク(2進数)", {MaskBits1, MaskBits2, MaskBits3, MaskBits4}},
-    {"NOT サブネットマスク(2進数)", {NotMaskBits1, NotMaskBits2, NotMaskBits3, NotMaskBits4}},
-    {"IPアドレス AND サブネットマスク(2進数)", {AndBits1, AndBits2, AndBits3, AndBits4}},
-    {"IPアドレス OR (NOT(サブネットマスク))(2進数)", {OrBits1, OrBits2, OrBits3, OrBits4}},
-}};
-constexpr std::size_t kMaskLine = 1;
-constexpr std::size_t kMaskBitsLine = 6;
+constexpr WindowLine kAddress{"IPアドレス", {AddressOctet1, AddressOctet2, AddressOctet3, AddressOctet4}};
+constexpr WindowLine kMask{"サブネットマスク(10進数)", {MaskOctet1, MaskOctet2, MaskOctet3, MaskOctet4}};
+constexpr WindowLine kNetwork{"ネットワークアドレス", {NetworkOctet1, NetworkOctet2, NetworkOctet3, NetworkOctet4}};
+constexpr WindowLine kBroadcast{"ブロードキャストアドレス",
+                                {BroadcastOctet1, BroadcastOctet2, BroadcastOctet3, BroadcastOctet4}};
+constexpr std::string_view kHostsLabel = "ホスト数";
+constexpr WindowLine kAddressBits{"IPアドレス(2進数)", {AddressBits1, AddressBits2, AddressBits3, AddressBits4}};
+constexpr WindowLine kMaskBits{"サブネットマスク(2進数)", {MaskBits1, MaskBits2, MaskBits3, MaskBits4}};
+constexpr WindowLine kNotMaskBits{"NOT サブネットマスク(2進数)",
+                                  {NotMaskBits1, NotMaskBits2, NotMaskBits3, NotMaskBits4}};
+constexpr WindowLine kAndBits{"IPアドレス AND サブネットマスク(2進数)", {AndBits1, AndBits2, AndBits3, AndBits4}};
+constexpr WindowLine kOrBits{"IPアドレス OR (NOT(サブネットマスク))(2進数)", {OrBits1, OrBits2, OrBits3, OrBits4}};
 
-std::string Value(const AddressSheet &sheet, const Line &line)
+std::string Joined(const AddressSheet &sheet, const WindowLine &line)
 {
-    if (line.fields[0] == line.fields[1]) return VisibleControls(sheet.ReadField(line.fields[0]));
     std::string value;
     bool any = false;
-    for (std::size_t i = 0; i < line.fields.size(); ++i) {
-        const std::string text = sheet.ReadField(line.fields[i]);
+    for (std::size_t i = 0; i < line.octets.size(); ++i) {
+        const std::string text = sheet.ReadField(line.octets[i]);
         any = any || !text.empty();
         if (i > 0) value += '.';
         value += VisibleControls(text);
@@ -48,46 +47,134 @@ std::string Value(const AddressSheet &sheet, const Line &line)
     return any ? value : std::string();
 }
 
-constexpr int kNotContiguous = -1;
-
-// The prefix length of the shown mask bits, or kNotContiguous for a mask whose
-// ones do not run from the left; nothing where the row is not wholly shown.
-std::optional<int> PrefixOfShownMask(const AddressSheet &sheet)
+// The 32 bits of a binary row, where each of its fields shows eight.
+std::optional<std::uint32_t> ShownBits(const AddressSheet &sheet, const WindowLine &line)
 {
-    std::uint32_t mask = 0;
-    for (const Field field : kLines[kMaskBitsLine].fields) {
+    std::uint32_t value = 0;
+    for (const Field field : line.octets) {
         const std::string bits = sheet.ReadField(field);
         if (bits.size() != 8 || bits.find_first_not_of("01") != std::string::npos) return std::nullopt;
-        for (const char bit : bits) mask = mask << 1 | (bit == '1' ? 1u : 0u);
+        for (const char bit : bits) value = value << 1 | (bit == '1' ? 1u : 0u);
     }
-    const std::uint32_t hosts = ~mask;
-    if ((hosts & (hosts + 1)) != 0) return kNotContiguous;
-    int length = 0;
-    while (length < 32 && (mask >> (31 - length) & 1) != 0) ++length;
-    return length;
+    return value;
+}
+
+std::string Binary(std::uint32_t value)
+{
+    std::string text;
+    for (int bit = 31; bit >= 0; --bit) {
+        text += (value >> bit & 1) != 0 ? '1' : '0';
+        if (bit % 8 == 0 && bit > 0) text += '.';
+    }
+    return text;
+}
+
+std::vector<std::string> One(std::string value)
+{
+    if (value.empty()) return {};
+    return {std::move(value)};
+}
+
+constexpr std::string_view kNoPrefix = "なし (連続していないマスクにはプレフィックスがありません)";
+
+// What the shown address and mask bits give beyond the window's fields.
+void AppendFacts(std::vector<ReportLine> &lines, std::uint32_t address, std::uint32_t mask)
+{
+    const NetworkFacts facts = FactsOf(address, mask);
+    std::string range(kNoPrefix);
+    if (facts.prefix == 32) {
+        range = Dotted(*facts.firstHost) + " (ホスト 1 つ)";
+    } else if (facts.prefix) {
+        range = Dotted(*facts.firstHost) + " - " + Dotted(*facts.lastHost);
+        if (facts.prefix == 31) range += " (ポイントツーポイント、RFC 3021)";
+    }
+    lines.push_back({"ホスト範囲", {range}, {}});
+    lines.push_back({"アドレス数", {facts.addresses}, {}});
+    lines.push_back({"ワイルドカードマスク(10進数)", {Dotted(~mask)}, {}});
+    lines.push_back({"アドレス空間", {SpaceInJapanese(*facts.space)}, {}});
+    lines.push_back({"逆引きゾーン", facts.prefix ? facts.reverseZones : std::vector<std::string>{std::string(kNoPrefix)},
+                     {}});
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(address));
+    lines.push_back({"IPアドレス(16進数)", {hex}, {}});
+    lines.push_back({"IPアドレス(整数)", {std::to_string(address)}, {}});
 }
 
 } // namespace
 
-std::string ResultReport(const AddressSheet &sheet)
+std::string FormatReport(std::span<const ReportLine> lines, const BitMarks *marks)
 {
     std::size_t column = 0;
-    for (const Line &line : kLines) column = std::max(column, DisplayWidth(line.label));
+    for (const ReportLine &line : lines) column = std::max(column, DisplayWidth(line.label));
     column += 2;
 
     std::string report;
-    for (std::size_t i = 0; i < kLines.size(); ++i) {
-        std::string value = Value(sheet, kLines[i]);
-        if (i == kMaskLine && !value.empty()) {
-            if (const auto prefix = PrefixOfShownMask(sheet))
-                value += *prefix == kNotContiguous ? std::string(" (連続していないマスク)")
-                                                   : " (/" + std::to_string(*prefix) + ")";
+    for (const ReportLine &line : lines) {
+        report += line.label;
+        for (std::size_t i = 0; i < line.values.size(); ++i) {
+            report.append(column - (i == 0 ? DisplayWidth(line.label) : 0), ' ');
+            const std::string &value = line.values[i];
+            if (!marks || line.maskBits.size() != value.size()) {
+                report += value;
+            } else {
+                char run = 0;
+                for (std::size_t k = 0; k < value.size(); ++k) {
+                    const char kind = line.maskBits[k];
+                    if ((kind == '0' || kind == '1') && kind != run) {
+                        report += kind == '1' ? marks->network : marks->host;
+                        run = kind;
+                    }
+                    report += value[k];
+                }
+                report += marks->end;
+            }
+            if (i + 1 < line.values.size()) report += '\n';
         }
-        report += kLines[i].label;
-        if (!value.empty()) report.append(column - DisplayWidth(kLines[i].label), ' ').append(value);
         report += '\n';
     }
+    return report;
+}
 
+namespace {
+
+// The window's ten lines, then what follows from the address and mask bits
+// where both rows are wholly shown.
+std::vector<ReportLine> ReportLines(const AddressSheet &sheet)
+{
+    const std::optional<std::uint32_t> address = ShownBits(sheet, kAddressBits);
+    const std::optional<std::uint32_t> mask = ShownBits(sheet, kMaskBits);
+    const std::string maskBits = mask ? Binary(*mask) : std::string();
+    const auto row = [&](const WindowLine &line, bool binary) {
+        return ReportLine{std::string(line.label), One(Joined(sheet, line)), binary ? maskBits : std::string()};
+    };
+
+    std::string shownMask = Joined(sheet, kMask);
+    if (!shownMask.empty() && mask) {
+        const std::uint32_t hosts = ~*mask;
+        shownMask += (hosts & (hosts + 1)) != 0 ? std::string(" (連続していないマスク)")
+                                                : " (/" + std::to_string(32 - std::popcount(hosts)) + ")";
+    }
+    std::vector<ReportLine> lines{
+        row(kAddress, false),
+        {std::string(kMask.label), One(shownMask), {}},
+        row(kNetwork, false),
+        row(kBroadcast, false),
+        {std::string(kHostsLabel), One(VisibleControls(sheet.ReadField(Hosts))), {}},
+        row(kAddressBits, true),
+        row(kMaskBits, true),
+        row(kNotMaskBits, true),
+        row(kAndBits, true),
+        row(kOrBits, true),
+    };
+    if (address && mask) AppendFacts(lines, *address, *mask);
+    return lines;
+}
+
+} // namespace
+
+std::string ResultReport(const AddressSheet &sheet, const BitMarks *marks)
+{
+    std::string report = FormatReport(ReportLines(sheet), marks);
     const auto outputs = std::count_if(Fields().begin(), Fields().end(), [&](const FieldInfo &info) {
         return info.kind == FieldKind::Output;
     });

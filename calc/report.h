@@ -3,14 +3,42 @@
 
 #include "calc/sheet.h"
 
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace calc {
 
-// One item a line, UTF-8, labelled as in the window, octets joined with "."
-// and the values aligned in one column by display width. Built from the
-// field texts exactly as they stand, so it can only describe the inputs that
-// are shown; where outputs are empty the last line says so.
-std::string ResultReport(const AddressSheet &sheet);
+struct ReportLine {
+    std::string label;
+    // The first value beside the label, the others each on a line of its
+    // own below it; none leaves the label alone.
+    std::vector<std::string> values;
+    // For a binary row: the mask bits in the same places as the value's
+    // digits, 1 marking a network bit and 0 a host bit; empty otherwise.
+    std::string maskBits;
+};
+
+// Text put around the runs of network and host bits of a binary row (a
+// terminal's colours), `end` after the row.
+struct BitMarks {
+    std::string_view network;
+    std::string_view host;
+    std::string_view end;
+};
+
+// The lines one item a line, UTF-8, the values aligned in one column by
+// display width; the binary rows marked where marks are given.
+std::string FormatReport(std::span<const ReportLine> lines, const BitMarks *marks = nullptr);
+
+// The window's ten lines, labelled as in the window, octets joined with "."
+// and built from the field texts exactly as they stand, so that they can
+// only describe the inputs that are shown; then, where the address and mask
+// bits are wholly shown, what follows from them: the usable host range, the
+// number of addresses, the wildcard mask, the address space, the reverse
+// zones, and the address in hex and as an integer. Where outputs are empty
+// the last line says so. The binary rows marked where marks are given.
+std::string ResultReport(const AddressSheet &sheet, const BitMarks *marks = nullptr);
 
 } // namespace calc

@@ -39,11 +39,7 @@ std::size_t DisplayWidth(std::string_view text)
     for (std::size_t i = 0; i < text.size();) {
         const auto [c, length] = DecodeAt(text, i);
         i += length;
-        const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
-                          (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
-                          (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
-                          (c >= 0xFFE0 && c <= 0xFFE6) || c >= 0x20000;
-        width += wide ? 2 : 1;
+        width += IsWide(c) ? 2 : 1;
     }
     return width;
 }

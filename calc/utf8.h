@@ -32,6 +32,15 @@ Decoded DecodeAt(std::string_view text, std::size_t at);
 // Appends the character's UTF-8 bytes.
 void AppendUtf8(std::string &out, char32_t character);
 
+// Whether the character takes two columns in a terminal: East Asian wide and
+// full-width characters.
+constexpr bool IsWide(char32_t c)
+{
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+           (c >= 0xFFE0 && c <= 0xFFE6) || c >= 0x20000;
+}
+
 // Columns a UTF-8 text takes in a terminal: East Asian wide and full-width
 // characters take two, every other character one.
 std::size_t DisplayWidth(std::string_view text);

@@ -78,17 +78,6 @@ std::optional<V6Address> ReadV6(std::string_view text)
     return parsed;
 }
 
-// Either family; IPv6 by its colons, since no IPv4 form has one.
-std::optional<Target> ReadTarget(std::string_view text)
-{
-    if (text.find(':') != std::string_view::npos) {
-        if (auto v6 = ReadV6(text)) return Target{*v6};
-        return std::nullopt;
-    }
-    if (auto v4 = calc::ParseAddress(text)) return Target{*v4};
-    return std::nullopt;
-}
-
 // A decimal count up to 2^128 - 1.
 std::optional<ip::uint128> Count(std::string_view text)
 {
@@ -308,7 +297,7 @@ void Reader::TakeTarget(bool window)
     const std::string given = Joined(operands_);
     command_.target = ReadTarget(given);
     if (!command_.target) {
-        Refuse(Quoted(given) + " はアドレスではありません（" + std::string(kAddressForms) + "）。");
+        Refuse(NotAnAddress(given));
     } else if (window && std::holds_alternative<V6Address>(*command_.target)) {
         Refuse(Quoted(given) + " は IPv6 のアドレスです。ウィンドウは IPv4 を計算します（IPv6 は yonamiru --print " +
                calc::VisibleControls(given) + "）。");
@@ -420,6 +409,22 @@ Command Reader::Read(int argc, const char *const argv[])
 }
 
 } // namespace
+
+// Either family; IPv6 by its colons, since no IPv4 form has one.
+std::optional<Target> ReadTarget(std::string_view text)
+{
+    if (text.find(':') != std::string_view::npos) {
+        if (auto v6 = ReadV6(text)) return Target{*v6};
+        return std::nullopt;
+    }
+    if (auto v4 = calc::ParseAddress(text)) return Target{*v4};
+    return std::nullopt;
+}
+
+std::string NotAnAddress(std::string_view text)
+{
+    return Quoted(text) + " はアドレスではありません（" + std::string(kAddressForms) + "）。";
+}
 
 Command ReadCommand(int argc, const char *const argv[])
 {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -75,6 +76,13 @@ struct Command {
 
 // Reads argv[1] to argv[argc - 1]; argv[0] is the program.
 Command ReadCommand(int argc, const char *const argv[]);
+
+// One address as --print reads it, from the command line or a line of
+// standard input: IPv4 as the window reads it, or IPv6 with or without /N.
+std::optional<Target> ReadTarget(std::string_view text);
+
+// The sentence that refuses a text as no address, naming it.
+std::string NotAnAddress(std::string_view text);
 
 // The help, UTF-8, its lines wrapped to `columns` by display width (East
 // Asian wide characters take two), never wider unless one word is.

@@ -1,7 +1,6 @@
 #include "cli/grammar.h"
 
 #include "calc/utf8.h"
-#include "calc/visible.h"
 #include "cli/wrap.h"
 
 #include <span>

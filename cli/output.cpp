@@ -1,5 +1,7 @@
 #include "cli/output.h"
 
+#include "cli/answer.h"
+
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -172,27 +174,7 @@ void Output::AppendDecimal(ip::uint128 value)
 
 void Output::AppendJsonString(std::string_view utf8)
 {
-    Append('"');
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            Append('\\');
-            Append(c);
-        } else if (byte >= 0x20) {
-            Append(c);
-        } else {
-            constexpr std::string_view kShort = "\b\f\n\r\t";
-            constexpr std::string_view kLetter = "bfnrt";
-            Append('\\');
-            if (const auto at = kShort.find(c); at != std::string_view::npos) {
-                Append(kLetter[at]);
-            } else {
-                const char escape[] = {'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
-                Append(std::string_view(escape, sizeof escape));
-            }
-        }
-    }
-    Append('"');
+    Append(JsonQuoted(utf8));
 }
 
 void Output::Flush()

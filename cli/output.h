@@ -28,8 +28,7 @@ public:
     // "A-B", also where A is B.
     void Append(const ip::Range &range);
     void AppendDecimal(ip::uint128 value);
-    // A JSON string: quoted, with '"', '\' and the control characters
-    // escaped as Python's json module writes them; UTF-8 stays as it is.
+    // A JSON string, as JsonQuoted writes it.
     void AppendJsonString(std::string_view utf8);
 
     // Writes what the buffer holds.

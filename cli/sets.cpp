@@ -4,12 +4,12 @@
 #include "calc/visible.h"
 #include "cli/items.h"
 #include "cli/output.h"
+#include "cli/terminal.h"
 #include "ip/plan.h"
 #include "ip/set.h"
 
 #include <algorithm>
 #include <array>
-#include <clocale>
 #include <malloc.h>
 #include <csignal>
 #include <cstring>
@@ -21,15 +21,8 @@ namespace {
 
 class Messages {
 public:
-    explicit Messages(Encoder encode) : encode_(encode) {}
-
     // One line on standard error.
-    void Say(const std::string &sentence) const
-    {
-        const std::string line = "yonamiru: " + sentence + "\n";
-        const std::string text = encode_ ? encode_(line) : line;
-        std::fwrite(text.data(), 1, text.size(), stderr);
-    }
+    void Say(const std::string &sentence) const { WriteText(stderr, "yonamiru: " + sentence + "\n"); }
 
     // An item that is none of the forms, named with its line where it comes
     // from standard input (line 0 for an argument).
@@ -63,7 +56,6 @@ private:
         return "アドレス、プレフィックス、範囲 A-B のどれでもありません";
     }
 
-    Encoder encode_;
 };
 
 // Items read into a set; after a bad one, only checked. They gather in a
@@ -449,7 +441,7 @@ void WritePlanJson(const ip::Plan &plan, Output &out)
     out.Append(first ? "]\n}\n" : "\n  ]\n}\n");
 }
 
-int Plan(const Command &command, const Messages &messages, Encoder encode)
+int Plan(const Command &command, const Messages &messages)
 {
     const auto network = ReadNetwork(command, messages);
     if (!network) return 2;
@@ -471,31 +463,14 @@ int Plan(const Command &command, const Messages &messages, Encoder encode)
     if (command.json) {
         WritePlanJson(plan, out);
     } else {
-        const std::string text = PlanText(plan);
-        out.Append(encode ? encode(text) : text);
+        out.Append(InLocaleEncoding(PlanText(plan)));
     }
     return Finish(out, messages, 0);
 }
 
-// A command line that asks for one of the set forms, by its options.
-bool NamesSetForm(int argc, const char *const argv[])
-{
-    constexpr std::array<std::string_view, 6> kOptions{"--split", "--plan", "--merge", "--contains", "--ranges",
-                                                       "--exclude"};
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "--") return false;
-        for (const std::string_view option : kOptions)
-            if (argument.starts_with(option) &&
-                (argument.size() == option.size() || argument[option.size()] == '='))
-                return true;
-    }
-    return false;
-}
-
 } // namespace
 
-int RunSets(const Command &command, Encoder encode)
+int RunSets(const Command &command)
 {
     // A closed pipe is an error of write(), which ends the writing quietly,
     // rather than a signal that ends the process.
@@ -505,33 +480,13 @@ int RunSets(const Command &command, Encoder encode)
     // and their pages faulted in each time.
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    const Messages messages(encode);
+    const Messages messages;
     switch (command.action) {
     case Action::Split: return Split(command, messages);
-    case Action::Plan: return Plan(command, messages, encode);
+    case Action::Plan: return Plan(command, messages);
     case Action::Merge: return Merge(command, messages);
     case Action::Contains: return Contains(command, messages);
     default: return 2;
-    }
-}
-
-std::optional<int> RunSetCommand(int argc, const char *const argv[], Encoder encode)
-{
-    const Command command = ReadCommand(argc, argv);
-    switch (command.action) {
-    case Action::Split:
-    case Action::Plan:
-    case Action::Merge:
-    case Action::Contains:
-        std::setlocale(LC_ALL, "");
-        return RunSets(command, encode);
-    case Action::Refuse:
-        // The window program's parser does not know these forms.
-        if (!NamesSetForm(argc, argv)) return std::nullopt;
-        std::setlocale(LC_ALL, "");
-        Messages(encode).Say(command.message);
-        return 2;
-    default: return std::nullopt;
     }
 }
 

@@ -1,7 +1,6 @@
 #include "cli/wrap.h"
 
 #include "calc/utf8.h"
-#include "calc/visible.h"
 
 namespace cli {
 namespace {
@@ -42,7 +41,7 @@ std::vector<Group> Groups(std::string_view utf8)
             blank = true;
             continue;
         }
-        const bool wide = calc::DisplayWidth(character) == 2;
+        const bool wide = calc::IsWide(decoded.character);
         const bool breakable = groups.empty() || blank ||
                                ((wide || previousWide) && !IsClosing(decoded.character) && !IsOpening(previous));
         if (breakable) groups.push_back({{}, 0, blank && !groups.empty()});

@@ -1,7 +1,7 @@
 #include "Application.h"
 #include "Theme.h"
 
-#include "Terminal.h"
+#include "cli/terminal.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -74,7 +74,7 @@ const StartupSentence &SentenceFor(const std::vector<HeldMessage> &messages)
 
 void WriteToTerminal(const QString &line)
 {
-    const std::string text = InLocaleEncoding(line.toStdString() + '\n');
+    const std::string text = cli::InLocaleEncoding(line.toStdString() + '\n');
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
@@ -88,7 +88,7 @@ void HoldStartupMessage(QtMsgType type, const QMessageLogContext &context, const
         WriteToTerminal(qFormatLogMessage(type, context, text));
         const StartupSentence &sentence = SentenceFor(heldMessages);
         WriteToTerminal(QString::fromUtf8(sentence.japanese));
-        if (!LocaleIsJapanese()) WriteToTerminal(QString::fromUtf8(sentence.english));
+        if (!cli::LocaleIsJapanese()) WriteToTerminal(QString::fromUtf8(sentence.english));
         std::_Exit(1);
     }
     heldMessages.push_back({type, QByteArray(context.category), text});
@@ -197,12 +197,6 @@ protected:
 };
 
 } // namespace
-
-void TranslateQtTexts()
-{
-    QLocale::setDefault(Japanese());
-    LoadQtTranslation();
-}
 
 void ConfigureApplication()
 {

@@ -17,11 +17,6 @@ void EndStartupGuard();
 // application object exists.
 void ConfigureApplication();
 
-// Qt's own texts (context menus, dialog buttons, the command line's messages)
-// in Japanese whatever the locale, as the window is Japanese in every locale.
-// Needs an application object, a QCoreApplication at least.
-void TranslateQtTexts();
-
 // The last-resort report of a window that could not be created; returns the
 // process's exit code.
 int ReportStartupFailure(const std::exception &error);

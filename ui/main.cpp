@@ -1,18 +1,19 @@
 #include "Application.h"
-#include "CommandLine.h"
-#include "Results.h"
-#include "Terminal.h"
 #include "Unit1.h"
 #include "WindowEntry.h"
+#include "cli/grammar.h"
+#include "cli/run.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 
 #include <fontconfig/fontconfig.h>
 #include <malloc.h>
 
 #include <clocale>
+#include <cstdio>
+#include <exception>
 #include <memory>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -22,36 +23,27 @@ namespace {
 // Where a Wayland session also offers X11 (XWayland), the window takes X11,
 // where it can centre itself and keeps the compositor's title bar; a platform
 // the user chose stands.
-bool PreferX11(const CommandLine &line)
+bool PreferX11(const cli::Command &command)
 {
-    return !line.platformChosen && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+    return !command.platformChosen && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY");
 }
 
-} // namespace
-
-extern "C" Q_DECL_EXPORT int YonamiruWindowMain(int argc, char *argv[])
+int RunWindow(int argc, char *argv[])
 {
-    // As the application object would; --print and the messages before it
-    // need the locale's encoding too.
+    // As the application object would; the messages before it need the
+    // locale's encoding too.
     std::setlocale(LC_ALL, "");
-    CommandLine line = ReadCommandLine(argc, argv);
-    if (line.action == CommandLine::Action::Print) return PrintResults(*line.address);
-    if (line.action != CommandLine::Action::Window) {
-        // Read once more with Qt's part of the texts (usage, unknown options)
-        // in Japanese, which needs an application object but no display.
-        QCoreApplication core(argc, argv);
-        TranslateQtTexts();
-        line = ReadCommandLine(argc, argv);
-        const bool refused = line.action == CommandLine::Action::Refuse;
-        WriteText(refused ? stderr : stdout, line.text);
-        return refused ? 2 : 0;
-    }
+    const cli::Command command = cli::ReadCommand(argc, argv);
+    if (command.action != cli::Action::Window) return cli::Run(command);
 
-    std::vector<char *> arguments(argv, argv + argc);
-    char platformOption[] = "-platform";
-    char x11[] = "xcb";
-    if (PreferX11(line)) arguments.insert(arguments.begin() + 1, {platformOption, x11});
+    // The application object gets Qt's options alone, the address being
+    // the command line's.
+    std::vector<std::string> given{argv[0]};
+    if (PreferX11(command)) given.insert(given.end(), {"-platform", "xcb"});
+    given.insert(given.end(), command.qtArguments.begin(), command.qtArguments.end());
+    std::vector<char *> arguments;
+    for (std::string &argument : given) arguments.push_back(argument.data());
     int count = static_cast<int>(arguments.size());
     arguments.push_back(nullptr);
 
@@ -78,8 +70,24 @@ extern "C" Q_DECL_EXPORT int YonamiruWindowMain(int argc, char *argv[])
     } catch (const std::exception &error) {
         return ReportStartupFailure(error);
     }
-    if (line.address) Form1->CalculateFor(*line.address);
+    if (command.target) Form1->CalculateFor(std::get<calc::ParsedAddress>(*command.target));
     CentreOnDesktop(*Form1);
     Form1->show();
     return QApplication::exec();
+}
+
+} // namespace
+
+// The command carries its own copy of the C++ library, so no exception may
+// leave here: the command could not catch it.
+extern "C" Q_DECL_EXPORT int YonamiruWindowMain(int argc, char *argv[])
+{
+    try {
+        return RunWindow(argc, argv);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "yonamiru: %s\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "yonamiru: an unknown exception ended the window program\n");
+    }
+    return 1;
 }

@@ -1,4 +1,4 @@
-#include "calc/visible.h"
+#include "calc/utf8.h"
 #include "cli/grammar.h"
 #include "cli/wrap.h"
 

@@ -202,8 +202,12 @@ json() {
 import json, sys
 text = open(sys.argv[1], encoding="utf-8").read()
 value = json.loads(text)
-# The layout is json.dumps(indent=2)'s, so that a reader sees it as usual.
-assert text == json.dumps(value, indent=2, ensure_ascii=False) + "\n", text
+# The layout is json.dumps(indent=2)'s, so that a reader sees it as usual;
+# control characters are escaped as \u00XX, which Python shortens.
+import re
+layout = json.dumps(value, indent=2, ensure_ascii=False) + "\n"
+layout = re.sub(r'\\([nrtbf])', lambda m: "\\u%04x" % ord(json.loads('"\\' + m.group(1) + '"')), layout)
+assert text == layout, text
 assert eval(sys.argv[2], {"v": value}), (sys.argv[2], value)
 PY
 }

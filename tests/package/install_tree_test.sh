@@ -23,7 +23,8 @@ for file in bin/yonamiru \
             share/icons/hicolor/32x32/apps/yonamiru.png \
             share/icons/hicolor/scalable/apps/yonamiru.svg \
             share/man/man1/yonamiru.1 \
-            share/man/ja/man1/yonamiru.1; do
+            share/man/ja/man1/yonamiru.1 \
+            share/bash-completion/completions/yonamiru; do
   [ -s "$root/usr/$file" ] || { echo "FAIL: $file is not installed" >&2; exit 1; }
 done
 echo "installed: every file the desktop, the stores and man look for"

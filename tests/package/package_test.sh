@@ -72,11 +72,12 @@ for file in usr/bin/yonamiru \
             usr/share/icons/hicolor/scalable/apps/yonamiru.svg \
             usr/share/man/man1/yonamiru.1.gz \
             usr/share/man/ja/man1/yonamiru.1.gz \
+            usr/share/bash-completion/completions/yonamiru \
             usr/share/doc/yonamiru/copyright \
             usr/share/doc/yonamiru/changelog.gz; do
   [ -s "$root/$file" ] || { echo "FAIL: the package lacks /$file" >&2; exit 1; }
 done
-echo "packaged: program, desktop entry, metainfo, icons, manual pages, copyright, changelog"
+echo "packaged: program, desktop entry, metainfo, icons, manual pages, bash completion, copyright, changelog"
 
 newest_release=$(grep -o -m 1 '<release version="[^"]*"' "$root/usr/share/metainfo/io.github.yonamiru.metainfo.xml" | cut -d'"' -f2)
 [ "$newest_release" = "$version" ] ||

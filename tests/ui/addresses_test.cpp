@@ -10,6 +10,8 @@
 
 namespace {
 
+// The window's ten lines, then what follows from them.
+constexpr int kWindowLines = 10;
 const QString kInitialReport = QStringLiteral(
     "IPアドレス                   192.168.0.1\n"
     "サブネットマスク(10進数)     255.255.255.0 (/24)\n"
@@ -20,7 +22,14 @@ const QString kInitialReport = QStringLiteral(
     "サブネットマスク(2進数)      11111111.11111111.11111111.00000000\n"
     "NOT サブネットマスク(2進数)  00000000.00000000.00000000.11111111\n"
     "IPアドレス AND サブネットマスク(2進数)   11000000.10101000.00000000.00000000\n"
-    "IPアドレス OR (NOT(サブネットマスク))(2進数)  11000000.10101000.00000000.11111111\n");
+    "IPアドレス OR (NOT(サブネットマスク))(2進数)  11000000.10101000.00000000.11111111\n"
+    "ホスト範囲  192.168.0.1 - 192.168.0.254\n"
+    "アドレス数  256\n"
+    "ワイルドカードマスク(10進数)  0.0.0.255\n"
+    "アドレス空間  プライベートアドレス (RFC 1918、グローバルに到達できない)\n"
+    "逆引きゾーン  0.168.192.in-addr.arpa\n"
+    "IPアドレス(16進数)  0xC0A80001\n"
+    "IPアドレス(整数)  3232235521\n");
 
 // The report's lines as label and value, the blanks that align them aside;
 // the alignment itself is the report's own business.
@@ -168,7 +177,9 @@ private Q_SLOTS:
         const QString report = QApplication::clipboard()->text();
         QVERIFY(report.startsWith(QStringLiteral("IPアドレス")));
         QVERIFY2(!report.contains(QStringLiteral("254")), qPrintable(report));
-        QCOMPARE(report.count(u'\n'), kInitialReport.count(u'\n') + 1); // and one line more, saying so
+        // Only the window's lines, nothing following from results not shown,
+        // and one line more, saying so.
+        QCOMPARE(report.count(u'\n'), kWindowLines + 1);
     }
 
     // 結果をコピー heads the output fields' menu, above the field's own

@@ -38,8 +38,7 @@ for form in "${forms[@]}"; do
     cmp -s "$work/out" "$work/reference" || fail "$option '$form': a report other than for 10.42.8.0/22"
   done
 done
-# With a Qt option the window program's parser reads the line, and gives the
-# same report without starting a display either.
+# A Qt option and its value are the window's: the report is the same.
 run -style fusion --print 10.42.8.0/22
 status=$?
 ((status == 0)) || fail "with a Qt option: exit $status: $(cat "$work/err")"
@@ -65,9 +64,9 @@ refusals=(
   "'1.2.3.4 255.255.255.0 extra'|--print|1.2.3.4|255.255.255.0|extra"
   "''|--print|"
   "--print|--print"
-  "'bogus'|--print|--bogus|10.42.8.0/22"
+  "'--bogus'|--print|--bogus|10.42.8.0/22"
   "'10.1.2'|10.1.2"
-  "'bogus'|--bogus"
+  "'--bogus'|--bogus"
   "'-platform'|-platform"
   "'1.2.3.4␊'|--print|1.2.3.4"$'\n'
 )

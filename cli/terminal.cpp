@@ -1,15 +1,52 @@
-#include "Terminal.h"
+#include "cli/terminal.h"
 
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <iconv.h>
 #include <langinfo.h>
 
+namespace cli {
+namespace {
+
+bool NamesUtf8OrAscii(std::string_view locale)
+{
+    if (locale.empty() || locale == "C" || locale == "POSIX") return true;
+    const auto dot = locale.find('.');
+    if (dot == std::string_view::npos) return false;
+    std::string codeset;
+    for (const char c : locale.substr(dot + 1)) {
+        if (c == '@') break;
+        if (c != '-') codeset += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    return codeset == "utf8";
+}
+
+std::string_view LocaleOfCharacters()
+{
+    for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char *value = std::getenv(name);
+        if (value && *value) return value;
+    }
+    return {};
+}
+
+} // namespace
+
+bool WritesUtf8()
+{
+    static const bool utf8 = [] {
+        if (NamesUtf8OrAscii(LocaleOfCharacters())) return true;
+        std::setlocale(LC_ALL, "");
+        return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    }();
+    return utf8;
+}
+
 std::string InLocaleEncoding(std::string_view utf8)
 {
-    const char *codeset = nl_langinfo(CODESET);
-    if (std::strcmp(codeset, "UTF-8") == 0) return std::string(utf8);
-    const iconv_t converter = iconv_open(codeset, "UTF-8");
+    if (WritesUtf8()) return std::string(utf8);
+    const iconv_t converter = iconv_open(nl_langinfo(CODESET), "UTF-8");
     if (converter == reinterpret_cast<iconv_t>(-1)) return std::string(utf8);
     // No encoding iconv knows takes more than four bytes for a character.
     std::string encoded(utf8.size() * 4 + 16, '\0');
@@ -36,6 +73,12 @@ bool LocaleIsJapanese()
 
 void WriteText(std::FILE *stream, std::string_view utf8)
 {
+    if (WritesUtf8()) {
+        std::fwrite(utf8.data(), 1, utf8.size(), stream);
+        return;
+    }
     const std::string encoded = InLocaleEncoding(utf8);
     std::fwrite(encoded.data(), 1, encoded.size(), stream);
 }
+
+} // namespace cli

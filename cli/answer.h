@@ -1,0 +1,25 @@
+// The answer to one address: the text report or one JSON object.
+#pragma once
+
+#include "calc/report.h"
+#include "cli/grammar.h"
+
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+// The report, one item a line, ending in a line break; the binary rows
+// marked where marks are given. IPv4 is the window's report of the address,
+// calculated with the window's initial mask where none is given; IPv6 a
+// report of its own in the same style, /128 where no length is given.
+std::string TextReport(const Target &target, const calc::BitMarks *marks);
+
+// One JSON object on one line, with its line break.
+std::string JsonReport(const Target &target);
+
+// The text as a JSON string, quoted and escaped as RFC 8259 asks; UTF-8
+// passes as it is.
+std::string JsonQuoted(std::string_view text);
+
+} // namespace cli
