@@ -475,11 +475,13 @@ int RunSets(const Command &command)
     // A closed pipe is an error of write(), which ends the writing quietly,
     // rather than a signal that ends the process.
     std::signal(SIGPIPE, SIG_IGN);
-    // A merge allocates and frees buffers of the same few sizes over and
-    // over: kept in the heap they are used again, rather than mapped anew
-    // and their pages faulted in each time.
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    // A merge allocates and frees buffers of the same few sizes, up to a few
+    // MiB, over and over: kept in the heap they are used again, rather than
+    // mapped anew and their pages faulted in each time. Larger ones are
+    // mapped and given back when freed, so that a growing set does not keep
+    // its earlier copies.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 16 << 20);
     const Messages messages;
     switch (command.action) {
     case Action::Split: return Split(command, messages);
