@@ -84,21 +84,26 @@ std::string V6Report(const V6Address &target, const calc::BitMarks *marks)
 
 std::string JsonQuoted(std::string_view text)
 {
-    std::string quoted = "\"";
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    std::size_t plain = 0; // the start of the run that needs no escape
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        quoted.append(text, plain, i - plain);
+        plain = i + 1;
         if (c == '"' || c == '\\') {
             quoted += '\\';
-            quoted += ch;
-        } else if (c < 0x20) {
+            quoted += static_cast<char>(c);
+        } else {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
             quoted += escaped;
-        } else {
-            quoted += ch;
         }
     }
-    return quoted + '"';
+    quoted.append(text, plain, std::string_view::npos);
+    return quoted += '"';
 }
 
 namespace {
