@@ -6,7 +6,6 @@
 #include "ip/registry.h"
 #include "ip/reverse.h"
 
-#include <cstdio>
 #include <utility>
 
 namespace cli {
@@ -97,9 +96,9 @@ std::string JsonQuoted(std::string_view text)
             quoted += '\\';
             quoted += static_cast<char>(c);
         } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            quoted += escaped;
+            quoted += "\\u00";
+            quoted += "0123456789abcdef"[c >> 4];
+            quoted += "0123456789abcdef"[c & 0xF];
         }
     }
     quoted.append(text, plain, std::string_view::npos);
@@ -156,8 +155,6 @@ std::string V4Json(const calc::ParsedAddress &target)
         if (!value) return std::nullopt;
         return calc::Dotted(*value);
     };
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(address));
     Object object;
     object.Raw("version", "4").String("address", calc::Dotted(address));
     object.Raw("prefix", facts.prefix ? std::to_string(*facts.prefix) : "null");
@@ -171,7 +168,7 @@ std::string V4Json(const calc::ParsedAddress &target)
     object.Space(*facts.space).Strings("reverse_zones", facts.reverseZones);
     object.String("wildcard", calc::Dotted(~mask));
     if (facts.broadcast) object.String("broadcast", calc::Dotted(facts.last));
-    object.String("hex", hex).String("integer", std::to_string(address));
+    object.String("hex", calc::Hex(address)).String("integer", std::to_string(address));
     return object.Line();
 }
 
