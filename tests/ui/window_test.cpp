@@ -2,6 +2,7 @@
 #include "WindowFixture.h"
 #include "tests/support/reference.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
@@ -74,6 +75,8 @@ private Q_SLOTS:
 
     void fontIsTwelvePixelProportionalGothic()
     {
+        if (!QFontDatabase::families().contains(QStringLiteral("IPAPGothic")))
+            QSKIP("IPAPGothic, the face the labels are sized for, is missing (scripts/install-deps.sh run)");
         Window w;
         for (QWidget *widget : {static_cast<QWidget *>(w.form.get()), static_cast<QWidget *>(w.edit(1)),
                                 static_cast<QWidget *>(w.child<QLabel>("Label5")),
