@@ -26,9 +26,9 @@ void SetInputs(calc::AddressSheet &sheet, const Texts &octets)
     for (std::size_t i = 0; i < octets.size(); ++i) sheet.WriteField(testsupport::kInputs[i], octets[i]);
 }
 
-std::array<std::string, 8> InputsOf(const calc::AddressSheet &sheet)
+std::array<std::string, calc::InputCount> InputsOf(const calc::AddressSheet &sheet)
 {
-    std::array<std::string, 8> texts;
+    std::array<std::string, calc::InputCount> texts;
     for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = sheet.ReadField(testsupport::kInputs[i]);
     return texts;
 }
