@@ -66,6 +66,10 @@ private Q_SLOTS:
                                                       << "10.42.8.0";
         QTest::newRow("address into the mask row") << 10 << "255.255.252.0" << "192.168.0.1 255.255.252.0"
                                                    << "1022" << "192.168.0.0";
+        QTest::newRow("address into the address row's last field") << 4 << "10.42.8.1" << "10.42.8.1 255.255.255.0"
+                                                                  << "254" << "10.42.8.0";
+        QTest::newRow("address into the mask row's first field") << 9 << "255.255.252.0" << "192.168.0.1 255.255.252.0"
+                                                                << "1022" << "192.168.0.0";
         QTest::newRow("prefix into the address row") << 2 << "10.42.8.0/22" << wide << "1022" << "10.42.8.0";
         QTest::newRow("prefix into the mask row") << 12 << "10.42.8.0/22" << wide << "1022" << "10.42.8.0";
         QTest::newRow("mask after a slash") << 3 << "10.42.8.0/255.255.252.0" << wide << "1022" << "10.42.8.0";
