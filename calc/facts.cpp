@@ -17,6 +17,13 @@ std::string Dotted(std::uint32_t value)
     return text;
 }
 
+std::string Hex(std::uint32_t value)
+{
+    std::string text = "0x";
+    for (int shift = 28; shift >= 0; shift -= 4) text += "0123456789ABCDEF"[value >> shift & 0xF];
+    return text;
+}
+
 std::string SpaceInJapanese(const ip::SpecialBlock &space)
 {
     std::string detail(space.rfc);

@@ -35,6 +35,9 @@ NetworkFacts FactsOf(std::uint32_t address, std::uint32_t mask);
 // for the text report: "共有アドレス空間 (RFC 6598、グローバルに到達できない)".
 std::string SpaceInJapanese(const ip::SpecialBlock &space);
 
+// "0xC0A80001": eight upper-case hex digits.
+std::string Hex(std::uint32_t value);
+
 // "A.B.C.D".
 std::string Dotted(std::uint32_t value);
 

@@ -8,7 +8,6 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 
 namespace calc {
@@ -94,9 +93,7 @@ void AppendFacts(std::vector<ReportLine> &lines, std::uint32_t address, std::uin
     lines.push_back({"アドレス空間", {SpaceInJapanese(*facts.space)}, {}});
     lines.push_back({"逆引きゾーン", facts.prefix ? facts.reverseZones : std::vector<std::string>{std::string(kNoPrefix)},
                      {}});
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(address));
-    lines.push_back({"IPアドレス(16進数)", {hex}, {}});
+    lines.push_back({"IPアドレス(16進数)", {Hex(address)}, {}});
     lines.push_back({"IPアドレス(整数)", {std::to_string(address)}, {}});
 }
 

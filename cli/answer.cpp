@@ -6,7 +6,6 @@
 #include "ip/registry.h"
 #include "ip/reverse.h"
 
-#include <cstdio>
 #include <utility>
 
 namespace cli {
@@ -84,21 +83,26 @@ std::string V6Report(const V6Address &target, const calc::BitMarks *marks)
 
 std::string JsonQuoted(std::string_view text)
 {
-    std::string quoted = "\"";
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    std::size_t plain = 0; // the start of the run that needs no escape
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        quoted.append(text, plain, i - plain);
+        plain = i + 1;
         if (c == '"' || c == '\\') {
             quoted += '\\';
-            quoted += ch;
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            quoted += escaped;
+            quoted += static_cast<char>(c);
         } else {
-            quoted += ch;
+            quoted += "\\u00";
+            quoted += "0123456789abcdef"[c >> 4];
+            quoted += "0123456789abcdef"[c & 0xF];
         }
     }
-    return quoted + '"';
+    quoted.append(text, plain, std::string_view::npos);
+    return quoted += '"';
 }
 
 namespace {
@@ -151,8 +155,6 @@ std::string V4Json(const calc::ParsedAddress &target)
         if (!value) return std::nullopt;
         return calc::Dotted(*value);
     };
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(address));
     Object object;
     object.Raw("version", "4").String("address", calc::Dotted(address));
     object.Raw("prefix", facts.prefix ? std::to_string(*facts.prefix) : "null");
@@ -166,7 +168,7 @@ std::string V4Json(const calc::ParsedAddress &target)
     object.Space(*facts.space).Strings("reverse_zones", facts.reverseZones);
     object.String("wildcard", calc::Dotted(~mask));
     if (facts.broadcast) object.String("broadcast", calc::Dotted(facts.last));
-    object.String("hex", hex).String("integer", std::to_string(address));
+    object.String("hex", calc::Hex(address)).String("integer", std::to_string(address));
     return object.Line();
 }
 

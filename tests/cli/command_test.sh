@@ -121,7 +121,9 @@ printf '10.0.0.1\n10.0.0.2\n' | "$yonamiru" --print - >"$work/out"
   fail "an overlong line: $(head -c 300 "$work/err")"
 
 # Streaming: an answer comes while the input is still open.
+# (bash unsets the coprocess's variables once it ends: its id is kept first.)
 coproc answering { "$yonamiru" --print --json - 2>&1; }
+answering_pid=$answering_PID
 echo 192.0.2.7/29 >&"${answering[1]}"
 if IFS= read -r -t 5 answer <&"${answering[0]}"; then
   grep -q '"cidr":"192.0.2.0/29"' <<<"$answer" || fail "streamed answer: $answer"
@@ -129,7 +131,7 @@ else
   fail "no answer within 5 s while the input stays open"
 fi
 exec {answering[1]}>&-
-wait "$answering_PID" || fail "the streaming command ended with $?"
+wait "$answering_pid" || fail "the streaming command ended with $?"
 
 # A reader that goes away ends it quietly.
 yes 10.0.0.1 | head -n 200000 | "$yonamiru" --print --json - 2>"$work/err" | head -n 1 >"$work/out"

@@ -92,6 +92,17 @@ def generate(rng, count):
                 text, nets = c.item(family, bases[family])
                 items.append(text)
                 networks += nets
+            if rng.randrange(2):
+                # Neighbours of one length, some of which join.
+                family = c.family()
+                n = rng.randrange(1, BITS[family] + 1)
+                start = c.value(family, bases[family]) >> (BITS[family] - n)
+                for k in rng.sample(range(8), rng.randrange(1, 9)):
+                    if start + k < 1 << n:
+                        net = ipaddress.ip_network((address(family, (start + k) << (BITS[family] - n)), n))
+                        items.append(str(net))
+                        networks.append(net)
+            rng.shuffle(items)
             yield "merge " + " ".join(items), collapsed(networks)
         elif kind == "range":
             family = c.family()
