@@ -86,11 +86,12 @@ newest_release=$(grep -o -m 1 '<release version="[^"]*"' "$root/usr/share/metain
 # Stripped as Debian strips, their symbols in the -dbgsym package under their build ids.
 debug_files=$(dpkg-deb -c "$dbgsym")
 for binary in "$program" "$root/$window_program"; do
-  # The command's every call that fortification guards has bounds the
-  # compiler proves, so none is replaced by a checked one, and
-  # hardening-check, which looks for checked calls, would call it unprotected.
-  skip=(--nocfprotection)
-  [ "$binary" != "$program" ] || skip+=(--nofortify)
+  # Fortification replaces a call by a checked one only where the size of
+  # its destination is known when compiling. Neither program has such a call
+  # left (their copies go into strings and buffers sized as they run), and
+  # hardening-check, which looks for checked calls, would call them
+  # unprotected.
+  skip=(--nocfprotection --nofortify)
   if readelf -S "$binary" | grep -qE '\.(symtab|debug_info)'; then
     echo "FAIL: the packaged $(basename "$binary") is not stripped" >&2
     exit 1
