@@ -1,0 +1,220 @@
+#include "ip/address.h"
+
+#include <array>
+#include <cstddef>
+
+namespace ip {
+namespace {
+
+constexpr int HexValue(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+constexpr bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Dotted decimal from `begin` to the end of `text`.
+std::optional<std::uint32_t> DottedValue(std::string_view text, std::size_t begin)
+{
+    std::uint32_t value = 0;
+    std::size_t at = begin;
+    for (int octet = 0; octet < 4; ++octet) {
+        if (octet > 0) {
+            if (at == text.size() || text[at] != '.') return std::nullopt;
+            ++at;
+        }
+        const std::size_t start = at;
+        unsigned number = 0;
+        while (at < text.size() && IsDigit(text[at]) && at - start < 3)
+            number = number * 10 + static_cast<unsigned>(text[at++] - '0');
+        const std::size_t digits = at - start;
+        if (digits == 0 || number > 255 || (digits > 1 && text[start] == '0')) return std::nullopt;
+        value = value << 8 | number;
+    }
+    if (at != text.size()) return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::optional<Address> ParseV4(std::string_view text)
+{
+    const auto value = DottedValue(text, 0);
+    if (!value) return std::nullopt;
+    return Address{Family::V4, *value};
+}
+
+std::optional<Address> ParseV6(std::string_view text)
+{
+    std::array<std::uint16_t, 8> groups{};
+    int count = 0;
+    int gap = -1; // where "::" stands, as a group index
+    std::size_t at = 0;
+    const std::size_t size = text.size();
+
+    if (size >= 2 && text[0] == ':' && text[1] == ':') {
+        gap = 0;
+        at = 2;
+        if (at == size) return Address{Family::V6, 0};
+    }
+    for (;;) {
+        // A group: one to four hex digits, or the dotted tail.
+        const std::size_t start = at;
+        unsigned group = 0;
+        int digit;
+        while (at < size && at - start < 4 && (digit = HexValue(text[at])) >= 0) {
+            group = group << 4 | static_cast<unsigned>(digit);
+            ++at;
+        }
+        if (at == start) return std::nullopt;
+        if (at < size && text[at] == '.') {
+            if (count > 6) return std::nullopt;
+            const auto tail = DottedValue(text, start);
+            if (!tail) return std::nullopt;
+            groups[count++] = static_cast<std::uint16_t>(*tail >> 16);
+            groups[count++] = static_cast<std::uint16_t>(*tail);
+            break;
+        }
+        if (count == 8) return std::nullopt;
+        groups[count++] = static_cast<std::uint16_t>(group);
+        if (at == size) break;
+        if (text[at] != ':') return std::nullopt;
+        ++at;
+        if (at < size && text[at] == ':') {
+            if (gap >= 0) return std::nullopt;
+            gap = count;
+            ++at;
+            if (at == size) break;
+        }
+    }
+
+    if (gap < 0 ? count != 8 : count == 8) return std::nullopt;
+    uint128 value = 0;
+    const int zeros = 8 - count;
+    for (int i = 0; i < count; ++i) {
+        if (i == gap) value <<= 16 * zeros;
+        value = value << 16 | groups[i];
+    }
+    if (gap == count) value <<= 16 * zeros;
+    return Address{Family::V6, value};
+}
+
+std::optional<Address> ParseAddress(std::string_view text)
+{
+    // Any IPv6 text has a colon and no IPv4 text has one.
+    if (text.find(':') != std::string_view::npos) return ParseV6(text);
+    return ParseV4(text);
+}
+
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+void AppendDotted(std::string &out, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const unsigned octet = value >> shift & 0xFF;
+        if (octet >= 100) out += static_cast<char>('0' + octet / 100);
+        if (octet >= 10) out += static_cast<char>('0' + octet / 10 % 10);
+        out += static_cast<char>('0' + octet % 10);
+        if (shift > 0) out += '.';
+    }
+}
+
+void AppendGroup(std::string &out, unsigned group)
+{
+    bool started = false;
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        const unsigned nibble = group >> shift & 0xF;
+        if (nibble != 0 || started || shift == 0) {
+            out += kHex[nibble];
+            started = true;
+        }
+    }
+}
+
+std::array<unsigned, 8> Groups(uint128 value)
+{
+    std::array<unsigned, 8> groups{};
+    for (int i = 7; i >= 0; --i) {
+        groups[i] = static_cast<unsigned>(value & 0xFFFF);
+        value >>= 16;
+    }
+    return groups;
+}
+
+} // namespace
+
+std::string Format(const Address &address)
+{
+    std::string out;
+    if (address.family == Family::V4) {
+        out.reserve(15);
+        AppendDotted(out, static_cast<std::uint32_t>(address.value));
+        return out;
+    }
+    out.reserve(39);
+    // IPv4-mapped addresses read best with their IPv4 address (RFC 5952 section 5).
+    if (address.value >> 32 == 0xFFFF) {
+        out = "::ffff:";
+        AppendDotted(out, static_cast<std::uint32_t>(address.value));
+        return out;
+    }
+    const auto groups = Groups(address.value);
+    int bestStart = -1, bestLength = 1; // a single zero group stays as "0"
+    for (int i = 0; i < 8;) {
+        if (groups[i] != 0) {
+            ++i;
+            continue;
+        }
+        int end = i;
+        while (end < 8 && groups[end] == 0) ++end;
+        if (end - i > bestLength) {
+            bestStart = i;
+            bestLength = end - i;
+        }
+        i = end;
+    }
+    for (int i = 0; i < 8; ++i) {
+        if (i == bestStart) {
+            out += "::";
+            i += bestLength - 1;
+            continue;
+        }
+        if (i > 0 && i != bestStart + bestLength) out += ':';
+        AppendGroup(out, groups[i]);
+    }
+    return out;
+}
+
+std::string FormatFull(const Address &address)
+{
+    if (address.family == Family::V4) return Format(address);
+    std::string out;
+    out.reserve(39);
+    const auto groups = Groups(address.value);
+    for (int i = 0; i < 8; ++i) {
+        if (i > 0) out += ':';
+        for (int shift = 12; shift >= 0; shift -= 4) out += kHex[groups[i] >> shift & 0xF];
+    }
+    return out;
+}
+
+std::string Decimal(uint128 value)
+{
+    char digits[40];
+    std::size_t at = sizeof digits;
+    do {
+        digits[--at] = static_cast<char>('0' + static_cast<int>(value % 10));
+        value /= 10;
+    } while (value != 0);
+    return std::string(digits + at, sizeof digits - at);
+}
+
+} // namespace ip

@@ -1,0 +1,72 @@
+#include "ip/prefix.h"
+
+#include <bit>
+
+namespace ip {
+
+Prefix Containing(const Address &address, int length)
+{
+    return {{address.family, address.value & Mask(address.family, length)}, length};
+}
+
+Address Last(const Prefix &prefix)
+{
+    const Family family = prefix.network.family;
+    return {family, prefix.network.value | (MaxValue(family) & ~Mask(family, prefix.length))};
+}
+
+bool Holds(const Prefix &prefix, const Address &address)
+{
+    return address.family == prefix.network.family
+        && (address.value & Mask(address.family, prefix.length)) == prefix.network.value;
+}
+
+std::optional<int> MaskLength(Family family, uint128 mask)
+{
+    if (mask > MaxValue(family)) return std::nullopt;
+    const uint128 host = MaxValue(family) & ~mask;
+    if ((host & (host + 1)) != 0) return std::nullopt;
+    const auto low = static_cast<std::uint64_t>(host);
+    const auto high = static_cast<std::uint64_t>(host >> 64);
+    return Bits(family) - std::popcount(low) - std::popcount(high);
+}
+
+std::optional<Prefix> ParsePrefix(std::string_view text)
+{
+    const auto slash = text.find('/');
+    const auto address = ParseAddress(text.substr(0, slash));
+    if (!address) return std::nullopt;
+    if (slash == std::string_view::npos) return Prefix{*address, Bits(address->family)};
+
+    const auto digits = text.substr(slash + 1);
+    if (digits.empty() || digits.size() > 3 || (digits.size() > 1 && digits[0] == '0'))
+        return std::nullopt;
+    int length = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        length = length * 10 + (c - '0');
+    }
+    if (length > Bits(address->family)) return std::nullopt;
+    return Containing(*address, length);
+}
+
+std::string Format(const Prefix &prefix)
+{
+    return Format(prefix.network) + '/' + std::to_string(prefix.length);
+}
+
+std::string AddressCount(const Prefix &prefix)
+{
+    return PowerOfTwo(Bits(prefix.network.family) - prefix.length);
+}
+
+std::string PowerOfTwo(int exponent)
+{
+    if (exponent < 128) return Decimal(uint128{1} << exponent);
+    // One more than the largest 128-bit number, whose last digit is 5.
+    std::string text = Decimal(~uint128{0});
+    ++text.back();
+    return text;
+}
+
+} // namespace ip
