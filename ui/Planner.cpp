@@ -98,6 +98,8 @@ Planner::Planner(QWidget *parent)
     ui->setupUi(this);
     ApplyTheme(*this);
     ui->resultScroll->setFocusPolicy(Qt::NoFocus);
+    // A refusal comes and goes without moving the table.
+    ui->message->setMinimumHeight(ui->message->fontMetrics().lineSpacing());
     ui->resultView->Attach(model, ui->resultScroll);
     ui->requestTable->horizontalHeader()->resizeSection(0, fontMetrics().horizontalAdvance(QStringLiteral("名前")) * 6);
     ui->requestTable->setTabKeyNavigation(false);
@@ -134,6 +136,10 @@ void Planner::Open(const QString &shown)
 void Planner::Recompute()
 {
     const bool split = ui->splitMode->isChecked();
+    // Tab enters the pair of mode buttons at the chosen one; the arrows and
+    // the letters move between them.
+    ui->splitMode->setFocusPolicy(split ? Qt::StrongFocus : Qt::ClickFocus);
+    ui->planMode->setFocusPolicy(split ? Qt::ClickFocus : Qt::StrongFocus);
     ui->lengthSpin->setEnabled(split);
     ui->lengthLabel->setEnabled(split);
     ui->requestTable->setEnabled(!split);

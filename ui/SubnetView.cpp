@@ -128,10 +128,9 @@ void SubnetView::UpdateBar()
         bar_->setPageStep(rows);
         bar_->setValue(static_cast<int>(top_));
     } else {
-        const Row share = last / kBarSteps;
         bar_->setRange(0, kBarSteps);
-        bar_->setPageStep(std::max(1, static_cast<int>(std::min<Row>(kBarSteps / 64, rows / share + 1))));
-        bar_->setValue(top_ == last ? kBarSteps : static_cast<int>(std::min<Row>(top_ / share, kBarSteps - 1)));
+        bar_->setPageStep(std::max(1, static_cast<int>(static_cast<long double>(rows) / last * kBarSteps)));
+        bar_->setValue(static_cast<int>(static_cast<long double>(top_) / last * kBarSteps));
     }
     bar_->setEnabled(last > 0);
     settingBar_ = false;
@@ -152,7 +151,7 @@ void SubnetView::FromBar(int value)
     default:
         if (value >= bar_->maximum()) top = last;
         else if (last <= static_cast<Row>(kBarSteps)) top = static_cast<Row>(value);
-        else top = last / kBarSteps * static_cast<Row>(value);
+        else top = last / kBarSteps * value + last % kBarSteps * value / kBarSteps;
         break;
     }
     ScrollTo(top);
