@@ -69,7 +69,22 @@ std::string OctetsText(const Octets &octets)
     return text;
 }
 
+// No whole address has more characters besides its blanks than
+// "255.255.255.255/255.255.255.255".
+constexpr int kLongestAddress = 31;
+
 } // namespace
+
+bool MayBeAddress(std::u16string_view text)
+{
+    int characters = 0;
+    for (const char16_t c : text) {
+        if (c == u' ' || c == u'\t') continue;
+        if (++characters > kLongestAddress) return false;
+        if (!(c >= u'0' && c <= u'9') && c != u'.' && c != u'/') return false;
+    }
+    return characters > 0;
+}
 
 std::optional<ParsedAddress> ParseAddress(std::string_view text)
 {

@@ -26,11 +26,19 @@ struct ParsedAddress {
 // contiguous, since the calculation works bitwise on any mask.
 std::optional<ParsedAddress> ParseAddress(std::string_view text);
 
+// Whether a pasted UTF-16 text may be a whole address: only digits, ".", "/"
+// and blanks (space, tab), and no more than the 31 characters besides its
+// blanks of "255.255.255.255/255.255.255.255". Decided on at most the text's
+// first few characters that are not blanks, so that an ordinary paste, a
+// megabyte included, costs nothing more before it goes into the field.
+bool MayBeAddress(std::u16string_view text);
+
 // "A.B.C.D", or "A.B.C.D/M.M.M.M" where a mask is given: a text that
 // ParseAddress reads back to the same octets.
 std::string FormatAddress(const ParsedAddress &parsed);
 
-// The mask of a prefix length from 0 to 32.
+// The mask of a prefix length from 0 to 32; a length below 0 gives the mask
+// of 0, one above 32 that of 32.
 Octets PrefixMask(int length);
 
 // Writes the four octets into the address row or the mask row of the sheet.

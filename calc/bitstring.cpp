@@ -1,6 +1,7 @@
 #include "calc/bitstring.h"
 
 #include "calc/convert.h"
+#include "calc/utf8.h"
 
 namespace calc {
 namespace {
@@ -17,9 +18,7 @@ bool IsSet(std::string_view bits, std::size_t position)
 std::string_view CharacterAt(std::string_view text, std::size_t position)
 {
     if (position >= text.size()) return {};
-    const auto lead = static_cast<unsigned char>(text[position]);
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    return text.substr(position, length);
+    return text.substr(position, SequenceLength(text[position]));
 }
 
 template <typename Bit>

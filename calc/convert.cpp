@@ -1,5 +1,6 @@
 #include "calc/convert.h"
 
+#include "calc/utf8.h"
 #include "calc/visible.h"
 
 #include <optional>
@@ -68,11 +69,6 @@ std::optional<std::int32_t> Parse(std::basic_string_view<Char> text)
 // What the quote needs to know of each encoding: where a character starts,
 // how many UTF-16 units it takes, and the head's UTF-8.
 
-constexpr bool IsContinuation(char byte)
-{
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
 constexpr bool IsHighSurrogate(char16_t unit)
 {
     return (unit & 0xFC00) == 0xD800;
@@ -100,7 +96,7 @@ constexpr bool ContinuesCharacter(char16_t previous, char16_t unit)
 // UTF-16 units of the character that starts at `at`.
 std::size_t Units(std::string_view text, std::size_t at)
 {
-    return static_cast<unsigned char>(text[at]) >= 0xF0 ? 2 : 1;
+    return SequenceLength(text[at]) == 4 ? 2 : 1;
 }
 
 std::size_t Units(std::u16string_view text, std::size_t at)
@@ -126,21 +122,7 @@ std::string Utf8(std::u16string_view text)
         } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
             c = 0xFFFD;
         }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | c >> 6);
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | c >> 12);
-            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | c >> 18);
-            out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        AppendUtf8(out, c);
     }
     return out;
 }

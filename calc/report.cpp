@@ -1,5 +1,6 @@
 #include "calc/report.h"
 
+#include "calc/utf8.h"
 #include "calc/visible.h"
 
 #include <algorithm>
@@ -32,30 +33,6 @@ constexpr std::array<Line, 10> kLines{{
 }};
 constexpr std::size_t kMaskLine = 1;
 constexpr std::size_t kMaskBitsLine = 6;
-
-// Columns a UTF-8 text takes in a terminal: East Asian wide and full-width
-// characters take two.
-std::size_t DisplayWidth(std::string_view text)
-{
-    std::size_t width = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        char32_t c = lead;
-        std::size_t length = 1;
-        if (lead >= 0xF0) c = lead & 0x07, length = 4;
-        else if (lead >= 0xE0) c = lead & 0x0F, length = 3;
-        else if (lead >= 0xC0) c = lead & 0x1F, length = 2;
-        for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
-            c = c << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        i += length;
-        const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
-                          (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
-                          (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
-                          (c >= 0xFFE0 && c <= 0xFFE6) || c >= 0x20000;
-        width += wide ? 2 : 1;
-    }
-    return width;
-}
 
 std::string Value(const AddressSheet &sheet, const Line &line)
 {

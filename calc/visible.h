@@ -11,4 +11,14 @@ namespace calc {
 // neither breaks the line nor hides.
 std::string VisibleControls(std::string_view utf8);
 
+// The message as an error box shows it: "." follows a last character that
+// sorts after ".". That rule is the desktop's classic error report, which the
+// program's users know: it ends with a full stop a message that has no
+// closing punctuation of its own, deciding by comparing the last character's
+// Shift-JIS bytes with ".". So every Japanese message (each byte of a
+// double-byte character is above ".", as is each byte of a UTF-8 one) gets
+// one, even one ending in "。", while one ending in ".", "!", ")" or a space
+// does not.
+std::string WithFullStop(std::string_view utf8);
+
 } // namespace calc

@@ -23,7 +23,8 @@ struct Range {
 Range RangeOf(const Prefix &prefix);
 
 // One item of a set: an address, a prefix (with host bits set it stands for
-// its whole network) or a range "A-B" of one family, A not above B.
+// its whole network) or a range "A-B" of one family, A not above B, blanks
+// allowed around the dash. Allocates nothing.
 std::optional<Range> ParseItem(std::string_view text);
 
 // "A-B", each address as Format writes it.
@@ -35,7 +36,9 @@ template <class Emit>
 void ForEachPrefix(const Range &range, Emit &&emit);
 
 // A set of addresses: ranges added in any order, overlapping or not. Holds
-// IPv4 ranges in 8 bytes each, so that ten million items fit.
+// IPv4 ranges in 8 bytes each, so that ten million items fit; coalescing
+// them (on the first question asked after an Add) needs as much again for
+// the moment it sorts.
 class AddressSet {
 public:
     void Add(const Range &range);
@@ -72,6 +75,8 @@ public:
     uint128 LastIndex() const;
     // The count in decimal.
     std::string Count() const;
+    // The subnet of that index, from 0 to LastIndex(); a larger index is
+    // taken modulo the count.
     Prefix At(uint128 index) const;
 
 private:

@@ -16,8 +16,8 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || ((seconds < 1)); then
 fi
 
 scripts/install-deps.sh test
-command -v clang++ >/dev/null || { echo "fuzz-long.sh: clang++ is missing" >&2; exit 1; }
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DYONAMIRU_FUZZ=ON \
+command -v clang++-14 >/dev/null || { echo "fuzz-long.sh: clang++-14 is missing" >&2; exit 1; }
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DYONAMIRU_FUZZ=ON \
     -DYONAMIRU_BUILD_UI=OFF -DYONAMIRU_BUILD_BENCHMARKS=OFF
 targets=("$@")
 if ((${#targets[@]} == 0)); then

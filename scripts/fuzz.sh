@@ -8,11 +8,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh test
-if ! command -v clang++ >/dev/null; then
-  echo "fuzz.sh: skipped, clang++ is missing (scripts/install-deps.sh test installs it)"
-  exit 0
+# Without clang the test command would pass without fuzzing at all.
+if ! command -v clang++-14 >/dev/null; then
+  echo "fuzz.sh: clang++-14 is missing (scripts/install-deps.sh test installs it)" >&2
+  exit 1
 fi
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DYONAMIRU_FUZZ=ON \
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DYONAMIRU_FUZZ=ON \
     -DYONAMIRU_BUILD_UI=OFF -DYONAMIRU_BUILD_BENCHMARKS=OFF
 cmake --build build-fuzz --parallel "$(nproc)"
 ctest --test-dir build-fuzz -R '^fuzz_' --output-on-failure --parallel "$(nproc)"

@@ -2,10 +2,12 @@
 # Retakes the README's screenshots: the window after Calculate on its initial
 # inputs, at scale 1, at scale 2, and in a dark desktop theme (Qt's gtk3
 # platform theme with Adwaita-dark, as a GNOME desktop in dark style gives).
-# Needs a built program (scripts/run.sh or scripts/test.sh) plus xvfb,
-# xdotool, imagemagick, qt6-gtk-platformtheme and gnome-themes-extra.
+# Needs a built program (scripts/run.sh or scripts/test.sh); installs what
+# else it needs (xvfb, xdotool, imagemagick, qt6-gtk-platformtheme and
+# gnome-themes-extra) with the test tools.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install-deps.sh test
 
 shoot() { # OUTPUT [ENVIRONMENT...]
   local output=$1

@@ -1,5 +1,7 @@
 #include "ErrorBox.h"
 
+#include "calc/visible.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -23,11 +25,7 @@ QMessageBox &WindowsBox(QWidget *window)
 
 QString ErrorBoxText(const std::exception &error)
 {
-    QString text = QString::fromUtf8(error.what());
-    if (text.isEmpty()) return text;
-    // Every non-ASCII character sorts after "." whatever its encoding.
-    if (text.back() > u'.') text += u'.';
-    return text;
+    return QString::fromStdString(calc::WithFullStop(error.what()));
 }
 
 void ShowErrorBox(QWidget *window, const std::exception &error)

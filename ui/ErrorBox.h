@@ -7,13 +7,7 @@
 
 class QWidget;
 
-// The error's message as the box shows it: "." follows a last character
-// that sorts after ".". That rule is the desktop's classic error report,
-// which the program's users know: it ends with a full stop a message that
-// has no closing punctuation of its own, deciding by comparing the last
-// character's Shift-JIS bytes with ".". So every Japanese message (each byte
-// of a double-byte character is above ".") gets one, even one ending in "。",
-// while one ending in ".", "!", ")" or a space does not.
+// The error's message as the box shows it, with its full stop (calc::WithFullStop).
 QString ErrorBoxText(const std::exception &error);
 
 // Shows the box over the whole application, owned by `window`, and once it

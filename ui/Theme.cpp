@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -62,13 +61,30 @@ std::optional<QColor> Named(const QWidget &widget, const char *property, const Q
     return found->fixed ? *found->fixed : palette.color(found->system);
 }
 
+// x to the power 2.4 for x in 0 to 1, worked out as the fifth root of x^12 by
+// Newton's method from above, so that a compiler can do it: std::pow is
+// constant only to GCC.
+constexpr double PowerOfTwelveFifths(double x)
+{
+    const double cube = x * x * x;
+    const double twelfth = cube * cube * cube * cube;
+    double root = 1.0;
+    for (int i = 0; i < 200; ++i) {
+        const double fourth = root * root * root * root;
+        const double next = root - (fourth * root - twelfth) / (5 * fourth);
+        if (next >= root) break; // as close as doubles get
+        root = next;
+    }
+    return root;
+}
+
 // The linear light of each 8-bit sRGB level, worked out by the compiler: the
 // window then needs none of the maths library's pages at start-up.
 constexpr std::array<double, 256> kLinear = [] {
     std::array<double, 256> table{};
     for (int level = 0; level < 256; ++level) {
         const double v = level / 255.0;
-        table[level] = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        table[level] = v <= 0.04045 ? v / 12.92 : PowerOfTwelveFifths((v + 0.055) / 1.055);
     }
     return table;
 }();

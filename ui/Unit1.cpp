@@ -4,6 +4,7 @@
 #include "Theme.h"
 #include "WindowSheet.h"
 #include "calc/address.h"
+#include "calc/input.h"
 #include "calc/report.h"
 #include "calc/run.h"
 #include "ui_Unit1.h"
@@ -21,36 +22,17 @@
 namespace {
 
 // A field moves the focus on once its text is this long in Shift-JIS bytes.
-constexpr int kFullLength = 3;
+constexpr std::size_t kFullLength = 3;
 
-// No whole address has more characters besides its blanks than
-// "255.255.255.255/255.255.255.255".
-constexpr int kLongestAddress = 31;
-
-// Whether a pasted text may be a whole address, decided on at most its first
-// few characters, so that an ordinary paste, a megabyte included, costs
-// nothing more than it did.
-bool MayBeAddress(const QString &text)
+// A field's text as the core reads it, without a copy.
+std::u16string_view Units(const QString &text)
 {
-    int characters = 0;
-    for (const QChar c : text) {
-        if (c == u' ' || c == u'\t') continue;
-        if (++characters > kLongestAddress) return false;
-        if (!(c.unicode() >= u'0' && c.unicode() <= u'9') && c != u'.' && c != u'/') return false;
-    }
-    return characters > 0;
+    return {QStringView(text).utf16(), static_cast<std::size_t>(text.size())};
 }
 
-constexpr bool IsSingleByteInShiftJis(char32_t c)
+QString FromUnits(std::u16string_view units)
 {
-    return c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F) || c == 0xA5 || c == 0x203E;
-}
-
-int ShiftJisLength(const QString &text)
-{
-    int bytes = 0;
-    for (const uint c : text.toUcs4()) bytes += IsSingleByteInShiftJis(c) ? 1 : 2;
-    return bytes;
+    return QStringView(units.data(), static_cast<qsizetype>(units.size())).toString();
 }
 
 // The character a key press types into an edit field, or null for a key that
@@ -80,15 +62,9 @@ void FilterDigit(QChar &key)
     key = QChar();
 }
 
-// A value copied from a terminal or a spreadsheet cell brings its line break
-// along; in a one-line field it would hide and still fail the calculation.
 QString WithoutOuterBlanks(const QString &text)
 {
-    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && isBlank(text[begin])) ++begin;
-    while (end > begin && isBlank(text[end - 1])) --end;
-    return text.sliced(begin, end - begin);
+    return FromUnits(calc::WithoutOuterBlanks(Units(text)));
 }
 
 // The paste entry of a field's standard context menu, known by the key its
@@ -206,7 +182,7 @@ const TForm1::InputField *TForm1::inputField(const QObject *object) const
 
 void TForm1::advanceFrom(QLineEdit *edit)
 {
-    if (ShiftJisLength(edit->text()) < kFullLength) return;
+    if (calc::ShiftJisLength(Units(edit->text())) < kFullLength) return;
     QWidget *successor = inputField(edit)->successor;
     successor->setFocus(Qt::OtherFocusReason);
     if (auto *next = qobject_cast<QLineEdit *>(successor)) next->selectAll();
@@ -310,7 +286,7 @@ void TForm1::pasteInto(const InputField &field, const QString &text)
 // is calculated at once; any other text is left to the caller.
 bool TForm1::pasteAddress(const InputField &field, const QString &trimmed)
 {
-    const auto parsed = MayBeAddress(trimmed) ? calc::ParseAddress(trimmed.toStdString()) : std::nullopt;
+    const auto parsed = calc::MayBeAddress(Units(trimmed)) ? calc::ParseAddress(trimmed.toStdString()) : std::nullopt;
     if (!parsed) return false;
     const bool addressRow = &field < &inputFields[4];
     CalculateFor(*parsed, addressRow ? calc::InputRow::Address : calc::InputRow::Mask);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -73,6 +75,52 @@ TEST(FormatAddress, ReadsBackToTheSameOctets)
         EXPECT_EQ(again->mask, parsed->mask);
     }
     EXPECT_EQ(calc::FormatAddress(*ParseAddress("010.42.8.0/22")), "10.42.8.0/255.255.252.0");
+}
+
+TEST(MayBeAddress, OnlyShortTextsOfAddressCharacters)
+{
+    struct Case {
+        std::u16string text;
+        bool mayBe;
+    };
+    const Case cases[] = {
+        {u"10.42.8.0", true},
+        {u"10.42.8.0/22", true},
+        {u" \t10.42.8.0 255.255.252.0\t ", true},
+        {u"255.255.255.255/255.255.255.255", true}, // 31, the longest
+        {u"255.255.255.255/255.255.255.2555", false},
+        {std::u16string(40, u' ') + u"1.2.3.4" + std::u16string(40, u'\t'), true}, // blanks are free
+        {u"1", true},      // left to the parser to refuse
+        {u"...", true},
+        {u"", false},
+        {u" \t", false},
+        {u"10.42.8.0\n", false}, // line breaks are trimmed before, not here
+        {u"1.2.3.4a", false},
+        {u"a1.2.3.4", false},
+        {u"\uFF11.2.3.4", false}, // a full-width digit
+        {u"1,2", false},
+        {u"-1", false},
+        {std::u16string(1 << 20, u'7'), false},
+    };
+    for (const auto &[text, mayBe] : cases)
+        EXPECT_EQ(calc::MayBeAddress(text), mayBe) << std::string(text.begin(), text.begin() + std::min<std::size_t>(text.size(), 40));
+}
+
+TEST(PrefixMask, EachLengthAndBeyond)
+{
+    struct Case {
+        int length;
+        Octets mask;
+    };
+    const Case cases[] = {
+        {0, {0, 0, 0, 0}}, {1, {128, 0, 0, 0}}, {7, {254, 0, 0, 0}}, {8, {255, 0, 0, 0}},
+        {9, {255, 128, 0, 0}}, {22, {255, 255, 252, 0}}, {24, {255, 255, 255, 0}},
+        {31, {255, 255, 255, 254}}, {32, {255, 255, 255, 255}},
+        // Outside 0 to 32 the nearest end, never a shift past the word.
+        {-1, {0, 0, 0, 0}}, {std::numeric_limits<int>::min(), {0, 0, 0, 0}},
+        {33, {255, 255, 255, 255}}, {64, {255, 255, 255, 255}}, {std::numeric_limits<int>::max(), {255, 255, 255, 255}},
+    };
+    for (const auto &[length, mask] : cases) EXPECT_EQ(calc::PrefixMask(length), mask) << length;
 }
 
 TEST(WriteInputs, KeepsTheMaskWhereNoneIsGiven)

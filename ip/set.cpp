@@ -1,0 +1,234 @@
+#include "ip/set.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+namespace ip {
+
+namespace {
+
+std::string_view TrimBlanks(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// A least-significant-digit radix sort of IPv4 ranges by their first
+// address, three passes of 11, 11 and 10 bits. It beats std::sort several
+// times over on a million ranges; a pass whose digit is the same in every
+// range (prefixes of one length share their low bits) is skipped.
+void SortByFirst(std::vector<std::pair<std::uint32_t, std::uint32_t>> &ranges)
+{
+    using V4Range = std::pair<std::uint32_t, std::uint32_t>;
+    const std::size_t n = ranges.size();
+    if (n < 512) {
+        std::sort(ranges.begin(), ranges.end());
+        return;
+    }
+    constexpr int kPasses = 3;
+    constexpr std::array<int, kPasses> kShift{0, 11, 22};
+    constexpr std::size_t kBuckets = 2048;
+    std::vector<std::array<std::size_t, kBuckets>> counts(kPasses);
+    for (auto &c : counts) c.fill(0);
+    bool sorted = true;
+    std::uint32_t previous = 0;
+    for (const V4Range &r : ranges) {
+        for (int p = 0; p < kPasses; ++p) ++counts[p][(r.first >> kShift[p]) & (kBuckets - 1)];
+        sorted = sorted && previous <= r.first;
+        previous = r.first;
+    }
+    if (sorted) return;
+
+    std::vector<V4Range> buffer(n);
+    std::vector<V4Range> *from = &ranges;
+    std::vector<V4Range> *to = &buffer;
+    for (int p = 0; p < kPasses; ++p) {
+        auto &count = counts[p];
+        const std::uint32_t digitOfFirst = ((*from)[0].first >> kShift[p]) & (kBuckets - 1);
+        if (count[digitOfFirst] == n) continue;
+        std::size_t offset = 0;
+        for (std::size_t &c : count) {
+            const std::size_t here = c;
+            c = offset;
+            offset += here;
+        }
+        V4Range *out = to->data();
+        for (const V4Range &r : *from) out[count[(r.first >> kShift[p]) & (kBuckets - 1)]++] = r;
+        std::swap(from, to);
+    }
+    if (from != &ranges) ranges.swap(buffer);
+}
+
+template <class Value>
+void SortByFirst(std::vector<std::pair<Value, Value>> &ranges)
+{
+    std::sort(ranges.begin(), ranges.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+}
+
+// Sorted by first, ranges that overlap or touch become one.
+template <class Value>
+void Coalesce(std::vector<std::pair<Value, Value>> &ranges)
+{
+    SortByFirst(ranges);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        const auto r = ranges[i];
+        if (kept > 0) {
+            auto &last = ranges[kept - 1];
+            // last.second + 1 would overflow at the end of the space.
+            if (r.first <= last.second || r.first - last.second == 1) {
+                last.second = std::max(last.second, r.second);
+                continue;
+            }
+        }
+        ranges[kept++] = r;
+    }
+    ranges.resize(kept);
+}
+
+// Both coalesced; the part of a outside b.
+template <class Value>
+std::vector<std::pair<Value, Value>> Difference(const std::vector<std::pair<Value, Value>> &a,
+                                                const std::vector<std::pair<Value, Value>> &b)
+{
+    std::vector<std::pair<Value, Value>> out;
+    std::size_t j = 0;
+    for (const auto &r : a) {
+        while (j < b.size() && b[j].second < r.first) ++j;
+        Value from = r.first;
+        bool left = true;
+        for (std::size_t k = j; k < b.size() && b[k].first <= r.second; ++k) {
+            if (b[k].first > from) out.emplace_back(from, b[k].first - 1);
+            if (b[k].second >= r.second) {
+                left = false;
+                break;
+            }
+            from = b[k].second + 1;
+        }
+        if (left) out.emplace_back(from, r.second);
+    }
+    return out;
+}
+
+// Coalesced: the one range that starts at or before first must reach last.
+template <class Value>
+bool Covers(const std::vector<std::pair<Value, Value>> &ranges, Value first, Value last)
+{
+    auto after = std::upper_bound(ranges.begin(), ranges.end(), first,
+                                  [](Value v, const auto &r) { return v < r.first; });
+    if (after == ranges.begin()) return false;
+    return std::prev(after)->second >= last;
+}
+
+} // namespace
+
+Range RangeOf(const Prefix &prefix)
+{
+    const Family family = prefix.network.family;
+    const uint128 mask = Mask(family, prefix.length);
+    const uint128 first = prefix.network.value & mask;
+    return Range{Address{family, first}, Address{family, first | (MaxValue(family) & ~mask)}};
+}
+
+std::optional<Range> ParseItem(std::string_view text)
+{
+    const auto dash = text.find('-');
+    if (dash == std::string_view::npos) {
+        const auto prefix = ParsePrefix(text);
+        if (!prefix) return std::nullopt;
+        return RangeOf(*prefix);
+    }
+    const auto first = ParseAddress(TrimBlanks(text.substr(0, dash)));
+    const auto last = ParseAddress(TrimBlanks(text.substr(dash + 1)));
+    if (!first || !last || first->family != last->family || last->value < first->value) return std::nullopt;
+    return Range{*first, *last};
+}
+
+std::string Format(const Range &range)
+{
+    return Format(range.first) + "-" + Format(range.last);
+}
+
+void AddressSet::Add(const Range &range)
+{
+    if (range.first.family == Family::V4) {
+        const auto first = static_cast<std::uint32_t>(range.first.value);
+        const auto last = static_cast<std::uint32_t>(range.last.value);
+        // Ranges added in order and apart keep the set coalesced.
+        if (normal_ && !v4_.empty() && (first <= v4_.back().second || first - v4_.back().second == 1)) normal_ = false;
+        v4_.emplace_back(first, last);
+    } else {
+        if (normal_ && !v6_.empty() &&
+            (range.first.value <= v6_.back().second || range.first.value - v6_.back().second == 1))
+            normal_ = false;
+        v6_.emplace_back(range.first.value, range.last.value);
+    }
+}
+
+void AddressSet::Add(const AddressSet &other)
+{
+    if (other.Empty()) return;
+    v4_.insert(v4_.end(), other.v4_.begin(), other.v4_.end());
+    v6_.insert(v6_.end(), other.v6_.begin(), other.v6_.end());
+    normal_ = false;
+}
+
+void AddressSet::Subtract(const AddressSet &other)
+{
+    Normalize();
+    other.Normalize();
+    if (!other.v4_.empty()) v4_ = Difference(v4_, other.v4_);
+    if (!other.v6_.empty()) v6_ = Difference(v6_, other.v6_);
+}
+
+bool AddressSet::Contains(const Range &range) const
+{
+    Normalize();
+    if (range.first.family == Family::V4)
+        return Covers(v4_, static_cast<std::uint32_t>(range.first.value), static_cast<std::uint32_t>(range.last.value));
+    return Covers(v6_, range.first.value, range.last.value);
+}
+
+bool AddressSet::Empty() const
+{
+    return v4_.empty() && v6_.empty();
+}
+
+void AddressSet::Normalize() const
+{
+    if (normal_) return;
+    Coalesce(v4_);
+    Coalesce(v6_);
+    normal_ = true;
+}
+
+std::optional<Split> Split::Of(const Prefix &network, int length)
+{
+    const Family family = network.network.family;
+    if (network.length < 0 || length < network.length || length > Bits(family)) return std::nullopt;
+    return Split(Prefix{Address{family, network.network.value & Mask(family, network.length)}, network.length},
+                 length);
+}
+
+uint128 Split::LastIndex() const
+{
+    const int indexBits = length_ - network_.length;
+    return indexBits == 128 ? ~uint128{0} : (uint128{1} << indexBits) - 1;
+}
+
+std::string Split::Count() const
+{
+    return PowerOfTwo(length_ - network_.length);
+}
+
+Prefix Split::At(uint128 index) const
+{
+    const int hostBits = Bits(network_.network.family) - length_;
+    if (hostBits == 128) return network_;
+    const uint128 offset = (index & LastIndex()) << hostBits;
+    return Prefix{Address{network_.network.family, network_.network.value + offset}, length_};
+}
+
+} // namespace ip

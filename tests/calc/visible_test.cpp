@@ -1,0 +1,36 @@
+#include "calc/visible.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(WithFullStop, FollowsALastCharacterThatSortsAfterThePoint)
+{
+    struct Case {
+        std::string message;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"不正な浮動小数点数演算命令", "不正な浮動小数点数演算命令."},
+        {"終わり。", "終わり。."},
+        {"done.", "done."},
+        {"code 7", "code 7."},
+        {"abc", "abc."},
+        {"reason:", "reason:."},
+        {"a/", "a/."},
+        {"ends ", "ends "},
+        {"stop!", "stop!"},
+        {"(x)", "(x)"},
+        {"a,", "a,"},
+        {"a-", "a-"},
+        {"", ""},
+        {"x🙂", "x🙂."},
+        {"é", "é."},
+        {"'1␀2' は整数ではありません", "'1␀2' は整数ではありません."},
+    };
+    for (const auto &[message, shown] : cases) EXPECT_EQ(calc::WithFullStop(message), shown) << message;
+}
+
+} // namespace
