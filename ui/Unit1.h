@@ -11,6 +11,7 @@
 class QAction;
 class QLineEdit;
 class QMenu;
+class Planner;
 class WindowSheet;
 
 namespace Ui {
@@ -70,6 +71,7 @@ private:
     void pasteInto(const InputField &field, const QString &text);
     bool pasteAddress(const InputField &field, const QString &trimmed);
     void copyReport();
+    void showPlanner();
     void popUp(QMenu *menu, const QPoint &where);
     bool handleButtonKey(QObject *button, QEvent *event);
 
@@ -78,4 +80,6 @@ private:
     std::array<InputField, 8> inputFields;
     std::array<QLineEdit *, 29> outputFields{};
     QAction *copyResults = nullptr; // heads the output fields' and the background's menus
+    QAction *openPlanner = nullptr; // next in both
+    Planner *planner = nullptr;     // made when first opened
 };
