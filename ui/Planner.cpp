@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -131,6 +132,14 @@ void Planner::Open(const QString &shown)
     raise();
     activateWindow();
     ui->networkEdit->setFocus(Qt::OtherFocusReason);
+}
+
+// Escape closes the window, as it would a dialog, where no control takes it
+// (the table first clears its selection).
+void Planner::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) close();
+    else QWidget::keyPressEvent(event);
 }
 
 void Planner::Recompute()

@@ -33,6 +33,9 @@ public:
 
     const SubnetModel &Model() const { return *model; }
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void Recompute();
     void Refuse(const QString &why);
