@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QShortcutEvent>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -104,11 +105,21 @@ Planner::Planner(QWidget *parent)
     ui->resultView->Attach(model, ui->resultScroll);
     ui->requestTable->horizontalHeader()->resizeSection(0, fontMetrics().horizontalAdvance(QStringLiteral("名前")) * 6);
     ui->requestTable->setTabKeyNavigation(false);
+    ui->requestTable->horizontalHeader()->setHighlightSections(false);
+    ui->requestTable->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    ui->requestTable->setCurrentCell(0, 0); // typing starts a request at once
     ui->requestTable->setAccessibleDescription(QStringLiteral("1 行に 1 つ、名前（省略可）とホスト数"));
 
     connect(ui->networkEdit, &QLineEdit::textChanged, this, &Planner::Recompute);
     connect(ui->lengthSpin, &QSpinBox::valueChanged, this, &Planner::Recompute);
     connect(ui->splitMode, &QRadioButton::toggled, this, &Planner::Recompute);
+    // A button's letter acts at once, not after Qt's 100 ms press animation,
+    // so that keys typed right after it reach what it made.
+    for (QAbstractButton *button : {static_cast<QAbstractButton *>(ui->splitMode),
+                                    static_cast<QAbstractButton *>(ui->planMode),
+                                    static_cast<QAbstractButton *>(ui->addRequest),
+                                    static_cast<QAbstractButton *>(ui->removeRequest)})
+        button->installEventFilter(this);
     connect(ui->requestTable, &QTableWidget::itemChanged, this, &Planner::Recompute);
     connect(ui->addRequest, &QPushButton::clicked, this, &Planner::AddRequest);
     connect(ui->removeRequest, &QPushButton::clicked, this, &Planner::RemoveRequest);
@@ -132,6 +143,16 @@ void Planner::Open(const QString &shown)
     raise();
     activateWindow();
     ui->networkEdit->setFocus(Qt::OtherFocusReason);
+}
+
+bool Planner::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Shortcut || static_cast<QShortcutEvent *>(event)->isAmbiguous())
+        return QWidget::eventFilter(watched, event);
+    auto *button = static_cast<QAbstractButton *>(watched);
+    if (qobject_cast<QRadioButton *>(button)) button->setFocus(Qt::ShortcutFocusReason);
+    button->click();
+    return true;
 }
 
 // Escape closes the window, as it would a dialog, where no control takes it

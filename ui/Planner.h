@@ -34,6 +34,7 @@ public:
     const SubnetModel &Model() const { return *model; }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

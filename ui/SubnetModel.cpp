@@ -58,8 +58,6 @@ ip::Address Offset(ip::Address address, int by)
 
 } // namespace
 
-const QString SubnetModel::kUnusedName = QStringLiteral("（未使用）");
-
 SubnetModel::SubnetModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 void SubnetModel::ShowSplit(const ip::Split &split)
@@ -180,7 +178,7 @@ QString SubnetModel::Cell(Row row, Column column) const
     const ip::Address last = ip::Last(prefix);
     const bool broadcast = HasBroadcast(prefix);
     switch (column) {
-    case Column::Name: return IsUnused(row) ? kUnusedName : Text(entries_[static_cast<std::size_t>(row)].name);
+    case Column::Name: return IsUnused(row) ? kUnusedName.toString() : Text(entries_[static_cast<std::size_t>(row)].name);
     case Column::Requested:
         return IsUnused(row) ? QString() : Text(ip::Decimal(entries_[static_cast<std::size_t>(row)].requested));
     case Column::Network: return Text(ip::Format(prefix));

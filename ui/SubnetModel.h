@@ -62,7 +62,8 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    static const QString kUnusedName;
+    // Built in, so that nothing of the planner runs when the program loads.
+    static constexpr QStringView kUnusedName = u"（未使用）";
 
 private:
     struct Entry {

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -37,10 +38,25 @@ QColor Dimmed(const QColor &text, const QColor &background)
     return chosen;
 }
 
+// The current row is the selection's end, drawn in the highlight; Qt's
+// focus frame around one cell would stand for nothing.
+class RowDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state &= ~QStyle::State_HasFocus;
+    }
+};
+
 } // namespace
 
 SubnetView::SubnetView(QWidget *parent) : QTableView(parent)
 {
+    setItemDelegate(new RowDelegate(this));
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -89,11 +105,11 @@ void SubnetView::FitColumns()
     for (int column = 0; column < model_->columnCount(); ++column) {
         const QString header = model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
         QString widest = address;
-        if (header == QStringLiteral("ネットワーク")) widest = address + QStringLiteral("/128");
-        else if (header == QStringLiteral("名前")) widest = QStringLiteral("ＷＷＷＷＷＷＷＷ");
+        if (header == QStringLiteral("ネットワーク")) widest = address + (ipv6 ? QStringLiteral("/128") : QStringLiteral("/32"));
+        else if (header == QStringLiteral("名前")) widest = QStringLiteral("ＷＷＷＷＷＷ");
         else if (header.endsWith(QStringLiteral("ホスト数"))) widest = QStringLiteral("4294967296");
         const int width = std::max(metrics.horizontalAdvance(widest), horizontalHeader()->fontMetrics().horizontalAdvance(header) + 8);
-        setColumnWidth(column, width + 12);
+        setColumnWidth(column, width + 10);
     }
 }
 

@@ -534,6 +534,40 @@ private Q_SLOTS:
         QCOMPARE(visited, QStringList({"networkEdit", "splitMode", "lengthSpin", "resultView", "networkEdit", "splitMode"}));
     }
 
+    // A request typed from the keyboard alone: mode by its letter, into the
+    // table with Tab, cells by the arrows, a row added by its letter.
+    void requestsTyped()
+    {
+        PlannerWindow p;
+        p.child<QLineEdit>("networkEdit")->setText(QStringLiteral("10.0.0.0/24"));
+        p.child<QLineEdit>("networkEdit")->setFocus();
+        // Each key where the focus is then, as a keyboard sends it: the first
+        // opens a cell's editor, which takes the rest.
+        const auto keys = [](const QString &text) {
+            for (const QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        };
+        // The cell's editor hands its text over at the event loop's next turn.
+        const auto key = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+            QCoreApplication::processEvents();
+        };
+        key(Qt::Key_H, Qt::AltModifier);
+        QVERIFY(p.child<QRadioButton>("planMode")->isChecked());
+        key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("requestTable"));
+        keys(QStringLiteral("web"));
+        key(Qt::Key_Return);
+        key(Qt::Key_Right);
+        keys(QStringLiteral("100"));
+        key(Qt::Key_Return);
+        key(Qt::Key_A, Qt::AltModifier);
+        key(Qt::Key_Right);
+        keys(QStringLiteral("50"));
+        key(Qt::Key_Return);
+        QCOMPARE(p.shownRows().value(0), QStringLiteral("web|100|10.0.0.0/25|10.0.0.1|10.0.0.126|10.0.0.127|126"));
+        QCOMPARE(p.shownRows().value(1), QStringLiteral("|50|10.0.0.128/26|10.0.0.129|10.0.0.190|10.0.0.191|62"));
+    }
+
     void requestRowsAddedAndRemoved()
     {
         PlannerWindow p;
