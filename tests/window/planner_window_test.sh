@@ -15,7 +15,8 @@ trap 'kill "$pid" 2>/dev/null || true' EXIT
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^ヨナミル$' | head -n 1)
 xdotool windowfocus --sync "$window"
 xdotool key --clearmodifiers ctrl+shift+p
-planner=$(timeout 20 xdotool search --sync --onlyvisible --name '^サブネット計画' | head -n 1)
+planner=$(timeout 20 xdotool search --sync --onlyvisible --name '^サブネット計画' | head -n 1) ||
+  { echo "FAIL: Ctrl+Shift+P opened no planner window" >&2; exit 1; }
 xdotool windowfocus --sync "$planner"
 
 # The clipboard's text once its line $1 is $2, or a failure.
