@@ -43,6 +43,10 @@ Octets PrefixMask(int length);
 
 // Writes the four octets into the address row or the mask row of the sheet.
 enum class InputRow { Address, Mask };
+constexpr InputRow RowOf(Field input)
+{
+    return input <= Field::AddressOctet4 ? InputRow::Address : InputRow::Mask;
+}
 void WriteOctets(AddressSheet &sheet, InputRow row, const Octets &octets);
 
 // Writes the address, and the mask where one is given, into the input fields.

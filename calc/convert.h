@@ -36,8 +36,9 @@ private:
 // with at most 8 significant digits taken as a 32-bit pattern (a sign before a
 // hex number has no effect). Anything else throws EConvertError.
 std::int32_t StrToInt(std::string_view text);
-// The same for a UTF-16 text, read as it is: for a long text, only the head
-// that the error quotes is ever converted.
+// The same for a UTF-16 text, read where it stands: of a long text only the
+// head that the error quotes becomes UTF-8, and its characters are counted
+// in place.
 std::int32_t StrToInt(std::u16string_view text);
 
 // Plain decimal text: "-" for negatives, no leading zeros, no separators.

@@ -21,7 +21,7 @@ using enum Field;
 using Op = Operation;
 
 // The order matters: later steps read what earlier ones wrote.
-constexpr std::array<Step, 29> kSteps{{
+constexpr std::array<Step, OutputCount> kSteps{{
     {AddressBits1, Op::DecToBin, {AddressOctet1}},
     {AddressBits2, Op::DecToBin, {AddressOctet2}},
     {AddressBits3, Op::DecToBin, {AddressOctet3}},
@@ -52,6 +52,18 @@ constexpr std::array<Step, 29> kSteps{{
     {BroadcastOctet3, Op::BinToDec, {OrBits3}},
     {BroadcastOctet4, Op::BinToDec, {OrBits4}},
 }};
+
+// Every output is the target of one step, and no input is.
+constexpr bool EachOutputOnce()
+{
+    for (const FieldInfo &info : Fields()) {
+        std::size_t steps = 0;
+        for (const Step &step : kSteps) steps += step.target == info.field ? 1 : 0;
+        if (steps != (info.kind == FieldKind::Output ? 1u : 0u)) return false;
+    }
+    return true;
+}
+static_assert(EachOutputOnce(), "each output field needs exactly one step");
 
 std::string Perform(const Step &step, const AddressSheet &sheet)
 {

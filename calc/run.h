@@ -5,7 +5,7 @@
 
 namespace calc {
 
-// Fills the 29 output fields from the 8 inputs in a fixed order of steps, each
+// Fills the output fields from the inputs in a fixed order of steps, each
 // reading its operands back from the sheet and writing its result at once.
 // When a step fails, the outputs the run has not reached are emptied, so that
 // no result of earlier inputs stands beside the new ones, and the step's

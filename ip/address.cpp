@@ -107,8 +107,10 @@ std::optional<Address> ParseV6(std::string_view text)
 
 std::optional<Address> ParseAddress(std::string_view text)
 {
-    // Any IPv6 text has a colon and no IPv4 text has one.
-    if (text.find(':') != std::string_view::npos) return ParseV6(text);
+    // An IPv6 text has a colon before any dot, an IPv4 text no colon at all:
+    // the first of them decides, a few characters in.
+    const auto separator = text.find_first_of(":.");
+    if (separator != std::string_view::npos && text[separator] == ':') return ParseV6(text);
     return ParseV4(text);
 }
 

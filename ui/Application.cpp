@@ -217,12 +217,14 @@ void ConfigureApplication()
     icon.addPixmap(QPixmap(yonamiru_16_xpm));
     QApplication::setWindowIcon(icon);
     // Decided once here, before any text is measured.
-    WindowFace();
+    ChooseWindowFace();
 }
 
 int ReportStartupFailure(const std::exception &error)
 {
-    std::fprintf(stderr, "yonamiru: ウィンドウを作成できないため起動できません: %s\n", error.what());
+    WriteText(stderr, std::string("yonamiru: ウィンドウを作成できないため起動できません: ") + error.what() + '\n');
+    if (!LocaleIsJapanese())
+        WriteText(stderr, std::string("yonamiru: cannot start because the window cannot be created: ") + error.what() + '\n');
     QMessageBox box(QMessageBox::Critical, QStringLiteral("アプリケーション エラー"),
                     QString::fromUtf8(error.what()), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);

@@ -22,8 +22,9 @@ void ConfigureApplication();
 // Needs an application object, a QCoreApplication at least.
 void TranslateQtTexts();
 
-// The last-resort report of a window that could not be created; returns the
-// process's exit code.
+// The last-resort report of a window that could not be created, on standard
+// error in the locale's encoding (with the same line in English where the
+// locale is not Japanese) and in a box; returns the process's exit code.
 int ReportStartupFailure(const std::exception &error);
 
 // Centres the window by its outer size on the desktop spanning all screens

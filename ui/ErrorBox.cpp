@@ -9,7 +9,7 @@ namespace {
 
 // One box serves the window's whole life: a box made anew for each error
 // keeps about 2 kB of its OK button's icon for good.
-QMessageBox &WindowsBox(QWidget *window)
+QMessageBox &ErrorBoxOf(QWidget *window)
 {
     const QString name = QStringLiteral("ErrorBox");
     if (auto *box = window->findChild<QMessageBox *>(name, Qt::FindDirectChildrenOnly)) return *box;
@@ -30,7 +30,7 @@ QString ErrorBoxText(const std::exception &error)
 
 void ShowErrorBox(QWidget *window, const std::exception &error)
 {
-    QMessageBox &box = WindowsBox(window);
+    QMessageBox &box = ErrorBoxOf(window);
     box.setText(ErrorBoxText(error));
     box.exec();
 

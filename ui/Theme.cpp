@@ -51,7 +51,7 @@ const NamedColour kColours[] = {
     {"clBtnFace", {}, QPalette::Window},
 };
 
-std::optional<QColor> Named(const QWidget &widget, const char *property, const QPalette &palette)
+std::optional<QColor> LookUpColour(const QWidget &widget, const char *property, const QPalette &palette)
 {
     const QString name = widget.property(property).toString();
     if (name.isEmpty()) return {};
@@ -94,8 +94,8 @@ double Luminance(const QColor &colour)
     return 0.2126 * kLinear[colour.red()] + 0.7152 * kLinear[colour.green()] + 0.0722 * kLinear[colour.blue()];
 }
 
-// The colour itself where it reads on the background; otherwise the nearest
-// shade of its hue, darker on a light background and lighter on a dark one.
+} // namespace
+
 QColor Readable(const QColor &colour, const QColor &background)
 {
     if (ContrastRatio(colour, background) >= kLeastContrast) return colour;
@@ -112,12 +112,14 @@ QColor Readable(const QColor &colour, const QColor &background)
     return lighter ? QColor(Qt::white) : QColor(Qt::black);
 }
 
+namespace {
+
 // The roles a widget's colour names set, or nothing where it names none of its own.
-std::optional<QPalette> Palette(const QWidget &widget, const QPalette &system, const QColor &inherited)
+std::optional<QPalette> MakeOwnPalette(const QWidget &widget, const QPalette &system, const QColor &inherited)
 {
     const bool field = qobject_cast<const QLineEdit *>(&widget);
-    const QColor background = Named(widget, "color", system).value_or(inherited);
-    const std::optional<QColor> text = Named(widget, "fontColor", system);
+    const QColor background = LookUpColour(widget, "color", system).value_or(inherited);
+    const std::optional<QColor> text = LookUpColour(widget, "fontColor", system);
     if (!text && background == inherited) return {};
     QPalette palette; // only the roles set here, the rest from the form
     if (field) {
@@ -131,11 +133,11 @@ std::optional<QPalette> Palette(const QWidget &widget, const QPalette &system, c
     return palette;
 }
 
-void Colour(QWidget &form)
+void ApplyColours(QWidget &form)
 {
     const QPalette system = QApplication::palette();
     const QColor window = system.color(QPalette::Window);
-    QPalette palette = Palette(form, system, window).value_or(QPalette());
+    QPalette palette = MakeOwnPalette(form, system, window).value_or(QPalette());
     // Selected text keeps the palette's colour, whose highlight does not
     // always let it read (Fusion's white on #308cc6 is 3.7:1); the highlight
     // moves away from it instead, keeping its hue.
@@ -144,7 +146,7 @@ void Colour(QWidget &form)
     form.setPalette(palette);
     const QColor face = palette.resolve(system).color(QPalette::Window);
     for (QWidget *child : form.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        if (const auto own = Palette(*child, system, face)) child->setPalette(*own);
+        if (const auto own = MakeOwnPalette(*child, system, face)) child->setPalette(*own);
 }
 
 // Colours the form anew when the desktop's palette changes under it.
@@ -158,7 +160,7 @@ protected:
         const auto type = event->type();
         if (!colouring_ && (type == QEvent::ApplicationPaletteChange || type == QEvent::PaletteChange)) {
             colouring_ = true;
-            Colour(*static_cast<QWidget *>(watched));
+            ApplyColours(*static_cast<QWidget *>(watched));
             colouring_ = false;
         }
         return false;
@@ -170,7 +172,15 @@ private:
 
 } // namespace
 
-const QString &WindowFace()
+std::optional<QString> FaceAmong(const QStringList &installed)
+{
+    if (installed.contains(kDesignedFace)) return kDesignedFace;
+    for (const QString &standIn : kStandIns)
+        if (installed.contains(standIn)) return standIn;
+    return std::nullopt;
+}
+
+const QString &ChooseWindowFace()
 {
     static const QString face = [] {
         const QStringList installed = QFontDatabase::families();
@@ -186,9 +196,7 @@ const QString &WindowFace()
             for (const auto &[name, font] : kept) QApplication::setFont(font, name);
             return face;
         };
-        if (installed.contains(kDesignedFace)) return chosen(kDesignedFace);
-        for (const QString &standIn : kStandIns)
-            if (installed.contains(standIn)) return chosen(standIn);
+        if (const auto face = FaceAmong(installed)) return chosen(*face);
         qWarning("yonamiru: 日本語のフォントがないため、文字が正しく表示されないことがあります。"
                  "fonts-ipafont-gothic などを入れてください。");
         return kDesignedFace;
@@ -199,10 +207,10 @@ const QString &WindowFace()
 void ApplyTheme(QWidget &form)
 {
     // AutoSize: the form's label sizes hold for the face they were measured in.
-    if (WindowFace() != kSizedFor)
+    if (ChooseWindowFace() != kSizedFor)
         for (QLabel *label : form.findChildren<QLabel *>()) label->resize(label->sizeHint());
 
-    Colour(form);
+    ApplyColours(form);
     form.installEventFilter(new PaletteFollower(&form));
 }
 

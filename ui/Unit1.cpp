@@ -127,16 +127,17 @@ TForm1::TForm1(QWidget *parent)
         outputFields[output] = sheet->edit(info.field);
         outputFields[output++]->installEventFilter(this);
     }
-    inputFields = {{
-        {ui->Edit1, ui->Edit2, &TForm1::Edit1KeyPress},
-        {ui->Edit2, ui->Edit3, &TForm1::Edit2KeyPress},
-        {ui->Edit3, ui->Edit4, &TForm1::Edit3KeyPress},
-        {ui->Edit4, ui->Edit9, &TForm1::Edit4KeyPress},
-        {ui->Edit9, ui->Edit10, &TForm1::Edit9KeyPress},
-        {ui->Edit10, ui->Edit11, &TForm1::Edit10KeyPress},
-        {ui->Edit11, ui->Edit12, &TForm1::Edit11KeyPress},
-        {ui->Edit12, ui->Button1, &TForm1::Edit12KeyPress},
-    }};
+    // The inputs' typed-character filters, in the inputs' order; the focus
+    // moves through the inputs in that order, from the last to 計算.
+    constexpr std::array<void (TForm1::*)(QObject *, QChar &), calc::InputCount> keyPresses{
+        &TForm1::Edit1KeyPress, &TForm1::Edit2KeyPress, &TForm1::Edit3KeyPress, &TForm1::Edit4KeyPress,
+        &TForm1::Edit9KeyPress, &TForm1::Edit10KeyPress, &TForm1::Edit11KeyPress, &TForm1::Edit12KeyPress,
+    };
+    constexpr auto inputs = calc::FieldsOf<calc::FieldKind::Input>();
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        QWidget *successor = i + 1 < inputs.size() ? sheet->edit(inputs[i + 1]) : static_cast<QWidget *>(ui->Button1);
+        inputFields[i] = {inputs[i], sheet->edit(inputs[i]), successor, keyPresses[i]};
+    }
     for (const auto &field : inputFields) field.edit->installEventFilter(this);
     ui->Button1->installEventFilter(this);
     ui->Button2->installEventFilter(this);
@@ -297,8 +298,7 @@ bool TForm1::pasteAddress(const InputField &field, const QString &trimmed)
 {
     const auto parsed = calc::MayBeAddress(Units(trimmed)) ? calc::ParseAddress(trimmed.toStdString()) : std::nullopt;
     if (!parsed) return false;
-    const bool addressRow = &field < &inputFields[4];
-    CalculateFor(*parsed, addressRow ? calc::InputRow::Address : calc::InputRow::Mask);
+    CalculateFor(*parsed, calc::RowOf(field.field));
     ui->Button1->setFocus(Qt::OtherFocusReason);
     return true;
 }

@@ -59,6 +59,7 @@ protected:
 
 private:
     struct InputField {
+        calc::Field field;
         QLineEdit *edit;
         QWidget *successor; // where the focus goes once the field is full
         void (TForm1::*keyPress)(QObject *, QChar &);
@@ -77,8 +78,8 @@ private:
 
     std::unique_ptr<Ui::TForm1> ui;
     std::unique_ptr<WindowSheet> sheet;
-    std::array<InputField, 8> inputFields;
-    std::array<QLineEdit *, 29> outputFields{};
+    std::array<InputField, calc::InputCount> inputFields;
+    std::array<QLineEdit *, calc::OutputCount> outputFields{};
     QAction *copyResults = nullptr; // heads the output fields' and the background's menus
     QAction *openPlanner = nullptr; // next in both
     Planner *planner = nullptr;     // made when first opened

@@ -23,7 +23,9 @@ std::string WindowSheet::ReadField(calc::Field field) const
     // long pasted text is most of what reading it costs.
     const QString text = edits_[calc::IndexOf(field)]->text();
     std::size_t length = 0;
-    for (const QChar c : text) length += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3; // a pair takes 4 of 6
+    // At least the bytes each unit can take: a surrogate pair counts 6 for
+    // its 4, a lone surrogate 3 for its replacement character.
+    for (const QChar c : text) length += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3;
     std::string utf8(length, '\0');
     QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
     utf8.resize(static_cast<std::size_t>(encoder.appendToBuffer(utf8.data(), text) - utf8.data()));

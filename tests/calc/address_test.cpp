@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -121,6 +122,18 @@ TEST(PrefixMask, EachLengthAndBeyond)
         {33, {255, 255, 255, 255}}, {64, {255, 255, 255, 255}}, {std::numeric_limits<int>::max(), {255, 255, 255, 255}},
     };
     for (const auto &[length, mask] : cases) EXPECT_EQ(calc::PrefixMask(length), mask) << length;
+}
+
+TEST(RowOf, TheAddressOctetsThenTheMaskOctets)
+{
+    using enum calc::Field;
+    using calc::InputRow;
+    const std::pair<calc::Field, InputRow> cases[] = {
+        {AddressOctet1, InputRow::Address}, {AddressOctet2, InputRow::Address}, {AddressOctet3, InputRow::Address},
+        {AddressOctet4, InputRow::Address}, {MaskOctet1, InputRow::Mask}, {MaskOctet2, InputRow::Mask},
+        {MaskOctet3, InputRow::Mask}, {MaskOctet4, InputRow::Mask},
+    };
+    for (const auto &[field, row] : cases) EXPECT_EQ(calc::RowOf(field), row) << calc::Info(field).name;
 }
 
 TEST(WriteInputs, KeepsTheMaskWhereNoneIsGiven)

@@ -26,9 +26,9 @@ void SetInputs(calc::AddressSheet &sheet, const Texts &octets)
     for (std::size_t i = 0; i < octets.size(); ++i) sheet.WriteField(testsupport::kInputs[i], octets[i]);
 }
 
-std::array<std::string, 8> InputsOf(const calc::AddressSheet &sheet)
+std::array<std::string, calc::InputCount> InputsOf(const calc::AddressSheet &sheet)
 {
-    std::array<std::string, 8> texts;
+    std::array<std::string, calc::InputCount> texts;
     for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = sheet.ReadField(testsupport::kInputs[i]);
     return texts;
 }
@@ -162,67 +162,31 @@ INSTANTIATE_TEST_SUITE_P(
                  {{AddressBits1, "00000111"}, {AddressBits2, "00010000"}, {NetworkOctet1, "7"}, {NetworkOctet2, "16"}}}),
     [](const auto &info) { return info.param.name; });
 
-// After a failure every output the run has not reached is empty, not stale.
-TEST(RunCalculation, FailureInMidRunClearsWhatItDidNotReach)
-{
-    calc::TableSheet sheet;
-    calc::RunCalculation(sheet); // earlier results that must not survive
-    sheet.WriteField(AddressOctet3, "");
-    const auto inputs = InputsOf(sheet);
-
-    EXPECT_TRUE(ThrowsConvertError([&] { calc::RunCalculation(sheet); }, ""));
-
-    for (const auto &info : calc::Fields()) {
-        if (info.kind == calc::FieldKind::Input) continue;
-        if (info.field == AddressBits1)
-            EXPECT_EQ(sheet.ReadField(info.field), "11000000");
-        else if (info.field == AddressBits2)
-            EXPECT_EQ(sheet.ReadField(info.field), "10101000");
-        else
-            EXPECT_EQ(sheet.ReadField(info.field), "") << info.name;
-    }
-    EXPECT_EQ(InputsOf(sheet), inputs);
-}
-
 // Whichever input fails, the error names it, the inputs before it show their
-// bit strings and nothing else is shown, however full the sheet was.
+// bit strings and nothing else is shown, however full the sheet was: after
+// the initial inputs' results or after those of unusual ones.
 TEST(RunCalculation, FailureAtEachInputShowsOnlyWhatCameBefore)
 {
+    const Texts initial = {"192", "168", "0", "1", "255", "255", "255", "0"};
+    const Texts unusual = {"10", "300", "7", "-3", "255", "255", "$F0", "0"};
     for (std::size_t failing = 0; failing < testsupport::kInputs.size(); ++failing) {
-        for (const std::string bad : {"", "25a", "99999999999", " 7 "}) {
-            calc::TableSheet sheet;
-            SetInputs(sheet, {"10", "300", "7", "-3", "255", "255", "$F0", "0"});
-            calc::RunCalculation(sheet);
-            sheet.WriteField(testsupport::kInputs[failing], bad);
-            const auto inputs = InputsOf(sheet);
+        for (const Texts &before : {initial, unusual}) {
+            for (const std::string bad : {"", "25a", "99999999999", " 7 "}) {
+                calc::TableSheet sheet;
+                SetInputs(sheet, before);
+                calc::RunCalculation(sheet);
+                sheet.WriteField(testsupport::kInputs[failing], bad);
+                const auto inputs = InputsOf(sheet);
 
-            EXPECT_TRUE(ThrowsConvertError([&] { calc::RunCalculation(sheet); }, bad))
-                << calc::Info(testsupport::kInputs[failing]).name;
-            const auto expected = testsupport::ExpectedRun(inputs);
-            ASSERT_EQ(expected.rejected, bad);
-            ExpectOutputs(sheet, expected.outputs);
-            EXPECT_EQ(InputsOf(sheet), inputs);
+                EXPECT_TRUE(ThrowsConvertError([&] { calc::RunCalculation(sheet); }, bad))
+                    << calc::Info(testsupport::kInputs[failing]).name;
+                const auto expected = testsupport::ExpectedRun(inputs);
+                ASSERT_EQ(expected.rejected, bad);
+                ExpectOutputs(sheet, expected.outputs);
+                EXPECT_EQ(InputsOf(sheet), inputs);
+            }
         }
     }
-}
-
-TEST(RunCalculation, PastedTextInLastMaskOctet)
-{
-    calc::TableSheet sheet;
-    sheet.WriteField(MaskOctet4, "25a");
-    EXPECT_TRUE(ThrowsConvertError([&] { calc::RunCalculation(sheet); }, "25a"));
-    EXPECT_EQ(Read(sheet, {AddressBits1, AddressBits4, MaskBits1, MaskBits3}),
-              (Texts{"11000000", "00000001", "11111111", "11111111"}));
-    for (Field f : {MaskBits4, AndBits1, Hosts, NetworkOctet1, OrBits4, BroadcastOctet4})
-        EXPECT_EQ(sheet.ReadField(f), "") << calc::Info(f).name;
-    EXPECT_EQ(sheet.ReadField(MaskOctet4), "25a");
-}
-
-TEST(RunCalculation, OutOfRangeInputIsNamed)
-{
-    calc::TableSheet sheet;
-    sheet.WriteField(AddressOctet2, "99999999999");
-    EXPECT_TRUE(ThrowsConvertError([&] { calc::RunCalculation(sheet); }, "99999999999"));
 }
 
 // Network, broadcast and host count agree with plain 32-bit arithmetic for

@@ -21,9 +21,9 @@ namespace {
 // Marks what an earlier calculation left behind; no step ever writes it.
 constexpr std::string_view kStale = "stale";
 
-std::array<std::string, 8> SplitInputs(std::string_view data)
+std::array<std::string, calc::InputCount> SplitInputs(std::string_view data)
 {
-    std::array<std::string, 8> texts;
+    std::array<std::string, calc::InputCount> texts;
     for (std::size_t i = 0; i < texts.size(); ++i)
         texts[i] = calc::Info(testsupport::kInputs[i]).initialText;
     for (std::size_t i = 0; i < texts.size(); ++i) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <initializer_list>
+#include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -154,6 +158,33 @@ TEST(AddressSet, MergesManyRangesOutOfOrder)
     ASSERT_EQ(ranges.size(), 2500u);
     EXPECT_EQ(ip::Format(ranges.front()), "255.254.199.128-255.254.199.151");
     EXPECT_EQ(ip::Format(ranges.back()), "255.255.255.224-255.255.255.247");
+}
+
+// Random ranges anywhere in the space, against a plain sort and sweep.
+TEST(AddressSet, MergesManyRandomRanges)
+{
+    std::mt19937 random(12);
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> items;
+    ip::AddressSet set;
+    for (int i = 0; i < 3000; ++i) {
+        const std::uint32_t first = random();
+        const std::uint32_t last = first + std::min<std::uint32_t>(random() % 100000, 0xFFFFFFFF - first);
+        items.emplace_back(first, last);
+        set.Add(ip::Range{ip::Address{ip::Family::V4, first}, ip::Address{ip::Family::V4, last}});
+    }
+    std::sort(items.begin(), items.end());
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> expected;
+    for (const auto &item : items) {
+        if (!expected.empty() && item.first <= expected.back().second + 1)
+            expected.back().second = std::max(expected.back().second, item.second);
+        else
+            expected.push_back(item);
+    }
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> merged;
+    set.ForEachRange([&](const ip::Range &r) {
+        merged.emplace_back(static_cast<std::uint64_t>(r.first.value), static_cast<std::uint64_t>(r.last.value));
+    });
+    EXPECT_EQ(merged, expected);
 }
 
 TEST(AddressSet, SubtractIsTheSetDifference)

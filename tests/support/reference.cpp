@@ -39,9 +39,9 @@ std::string &At(FieldTexts &texts, calc::Field field)
 
 } // namespace
 
-const std::array<KnownOutput, 29> &InitialOutputs()
+const std::array<KnownOutput, calc::OutputCount> &InitialOutputs()
 {
-    static constexpr std::array<KnownOutput, 29> outputs{{
+    static constexpr std::array<KnownOutput, calc::OutputCount> outputs{{
         {AddressBits1, "Edit5", "11000000"}, {AddressBits2, "Edit6", "10101000"},
         {AddressBits3, "Edit7", "00000000"}, {AddressBits4, "Edit8", "00000001"},
         {MaskBits1, "Edit13", "11111111"}, {MaskBits2, "Edit14", "11111111"},
@@ -87,11 +87,11 @@ FieldTexts CompletedOutputs(std::uint32_t address, std::uint32_t mask)
     return outputs;
 }
 
-Outcome ExpectedRun(const std::array<std::string, 8> &inputs)
+Outcome ExpectedRun(const std::array<std::string, calc::InputCount> &inputs)
 {
     // An octet counts as its bit string shows it: 256 and more as 255,
     // negatives as 0.
-    std::array<std::uint32_t, 8> octets{};
+    std::array<std::uint32_t, calc::InputCount> octets{};
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         try {
             octets[i] = static_cast<std::uint32_t>(std::clamp(calc::StrToInt(inputs[i]), 0, 255));

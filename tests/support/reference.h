@@ -16,10 +16,10 @@ namespace testsupport {
 
 // The eight input fields, address octets then mask octets, in the order in
 // which a run converts them.
-inline constexpr std::array<calc::Field, 8> kInputs{
-    calc::Field::AddressOctet1, calc::Field::AddressOctet2, calc::Field::AddressOctet3, calc::Field::AddressOctet4,
-    calc::Field::MaskOctet1, calc::Field::MaskOctet2, calc::Field::MaskOctet3, calc::Field::MaskOctet4,
-};
+inline constexpr auto kInputs = calc::FieldsOf<calc::FieldKind::Input>();
+static_assert(kInputs == std::array{calc::Field::AddressOctet1, calc::Field::AddressOctet2, calc::Field::AddressOctet3,
+                                    calc::Field::AddressOctet4, calc::Field::MaskOctet1, calc::Field::MaskOctet2,
+                                    calc::Field::MaskOctet3, calc::Field::MaskOctet4});
 
 using FieldTexts = std::vector<std::pair<calc::Field, std::string>>;
 
@@ -32,18 +32,18 @@ struct KnownOutput {
     const char *edit;
     const char *text;
 };
-const std::array<KnownOutput, 29> &InitialOutputs();
+const std::array<KnownOutput, calc::OutputCount> &InitialOutputs();
 
-// The 29 outputs of a completed run on an address and a mask given as 32-bit
+// The outputs of a completed run on an address and a mask given as 32-bit
 // values, in field order.
 FieldTexts CompletedOutputs(std::uint32_t address, std::uint32_t mask);
 
 // What a run on eight input texts (in kInputs order) shows.
 struct Outcome {
-    FieldTexts outputs; // all 29, in field order; empty where the run did not reach
+    FieldTexts outputs; // all of them, in field order; empty where the run did not reach
     std::optional<std::string> rejected; // the input text the error names, if the run fails
 };
-Outcome ExpectedRun(const std::array<std::string, 8> &inputs);
+Outcome ExpectedRun(const std::array<std::string, calc::InputCount> &inputs);
 
 // The octet `index` (0 to 3, the most significant first) of a 32-bit address.
 std::uint32_t OctetOf(std::uint32_t address, int index);

@@ -1,5 +1,7 @@
 #include "Application.h"
 #include "WindowFixture.h"
+#include "calc/report.h"
+#include "calc/run.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -10,26 +12,14 @@
 
 namespace {
 
-const QString kInitialReport = QStringLiteral(
-    "IPアドレス                   192.168.0.1\n"
-    "サブネットマスク(10進数)     255.255.255.0 (/24)\n"
-    "ネットワークアドレス         192.168.0.0\n"
-    "ブロードキャストアドレス     192.168.0.255\n"
-    "ホスト数                     254\n"
-    "IPアドレス(2進数)            11000000.10101000.00000000.00000001\n"
-    "サブネットマスク(2進数)      11111111.11111111.11111111.00000000\n"
-    "NOT サブネットマスク(2進数)  00000000.00000000.00000000.11111111\n"
-    "IPアドレス AND サブネットマスク(2進数)   11000000.10101000.00000000.00000000\n"
-    "IPアドレス OR (NOT(サブネットマスク))(2進数)  11000000.10101000.00000000.11111111\n");
-
-// The report's lines as label and value, the blanks that align them aside;
-// the alignment itself is the report's own business.
-QStringList Items(const QString &report)
+// What the core reports for a sheet of the window's initial inputs, calculated
+// or not: the window's report must be the very same text. What that text
+// says is the core's business, and its tests hold it.
+QString CoreReport(bool calculated)
 {
-    QStringList items;
-    for (const QString &line : report.split(u'\n'))
-        items << line.split(QRegularExpression(QStringLiteral(" {2,}"))).join(u'|');
-    return items;
+    calc::TableSheet sheet;
+    if (calculated) calc::RunCalculation(sheet);
+    return QString::fromStdString(calc::ResultReport(sheet));
 }
 
 QString Inputs(const Window &w)
@@ -76,6 +66,10 @@ private Q_SLOTS:
                                                       << "10.42.8.0";
         QTest::newRow("address into the mask row") << 10 << "255.255.252.0" << "192.168.0.1 255.255.252.0"
                                                    << "1022" << "192.168.0.0";
+        QTest::newRow("address into the address row's last field") << 4 << "10.42.8.1" << "10.42.8.1 255.255.255.0"
+                                                                  << "254" << "10.42.8.0";
+        QTest::newRow("address into the mask row's first field") << 9 << "255.255.252.0" << "192.168.0.1 255.255.252.0"
+                                                                << "1022" << "192.168.0.0";
         QTest::newRow("prefix into the address row") << 2 << "10.42.8.0/22" << wide << "1022" << "10.42.8.0";
         QTest::newRow("prefix into the mask row") << 12 << "10.42.8.0/22" << wide << "1022" << "10.42.8.0";
         QTest::newRow("mask after a slash") << 3 << "10.42.8.0/255.255.252.0" << wide << "1022" << "10.42.8.0";
@@ -157,7 +151,7 @@ private Q_SLOTS:
         QApplication::clipboard()->clear();
         w.form->findChild<QWidget *>(focusOn)->setFocus(Qt::MouseFocusReason);
         w.press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(Items(QApplication::clipboard()->text()), Items(kInitialReport));
+        QCOMPARE(QApplication::clipboard()->text(), CoreReport(true));
         QCOMPARE(w.edit(3)->text(), QStringLiteral("0")); // nothing typed or pasted
     }
 
@@ -168,7 +162,8 @@ private Q_SLOTS:
         const QString report = QApplication::clipboard()->text();
         QVERIFY(report.startsWith(QStringLiteral("IPアドレス")));
         QVERIFY2(!report.contains(QStringLiteral("254")), qPrintable(report));
-        QCOMPARE(report.count(u'\n'), kInitialReport.count(u'\n') + 1); // and one line more, saying so
+        QCOMPARE(report.count(u'\n'), CoreReport(true).count(u'\n') + 1); // and one line more, saying so
+        QCOMPARE(report, CoreReport(false));
     }
 
     // 結果をコピー heads the output fields' menu, above the field's own
@@ -203,7 +198,7 @@ private Q_SLOTS:
         QCOMPARE(letters.size(), QSet<QString>(letters.cbegin(), letters.cend()).size());
         actions.first()->trigger();
         menu->close();
-        QCOMPARE(Items(QApplication::clipboard()->text()), Items(kInitialReport));
+        QCOMPARE(QApplication::clipboard()->text(), CoreReport(true));
     }
 };
 

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QStyle>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -105,6 +106,62 @@ class ContrastTest : public QObject {
 private Q_SLOTS:
     void initTestCase() { ConfigureApplication(); }
     void cleanup() { QApplication::setPalette(Light()); }
+
+    // WCAG 2's own figures: 21:1 for black on white, 4.5:1 crossed between
+    // #777777 and #767676, whichever colour comes first.
+    void contrastRatioKnownValues_data()
+    {
+        QTest::addColumn<QColor>("first");
+        QTest::addColumn<QColor>("second");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+        QTest::newRow("white on black") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+        QTest::newRow("same colour") << QColor(128, 0, 128) << QColor(128, 0, 128) << 1.0;
+        QTest::newRow("#777777 on white") << QColor(0x77, 0x77, 0x77) << QColor(Qt::white) << 4.48;
+        QTest::newRow("#767676 on white") << QColor(0x76, 0x76, 0x76) << QColor(Qt::white) << 4.54;
+        QTest::newRow("red on white") << QColor(Qt::red) << QColor(Qt::white) << 4.00;
+        QTest::newRow("blue on white") << QColor(Qt::blue) << QColor(Qt::white) << 8.59;
+        QTest::newRow("green on black") << QColor(0, 255, 0) << QColor(Qt::black) << 15.30;
+    }
+
+    void contrastRatioKnownValues()
+    {
+        QFETCH(QColor, first);
+        QFETCH(QColor, second);
+        QFETCH(double, ratio);
+        const double measured = ContrastRatio(first, second);
+        QVERIFY2(std::abs(measured - ratio) < 0.005, qPrintable(QString::number(measured, 'f', 4)));
+    }
+
+    // A colour that reads is kept; one that does not gets a shade of its hue;
+    // where none of the hue stands out far enough on a background of middle
+    // grey, white or black does, whichever reads better there.
+    void readableFallsBackToBlackOrWhite_data()
+    {
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<QColor>("expected"); // invalid: a shade of the colour's hue, neither white nor black
+        QTest::newRow("reads already") << QColor(128, 0, 0) << QColor(240, 240, 240) << QColor(128, 0, 0);
+        QTest::newRow("red on #777777: black") << QColor(Qt::red) << QColor(0x77, 0x77, 0x77) << QColor(Qt::black);
+        QTest::newRow("red on #727272: white") << QColor(Qt::red) << QColor(0x72, 0x72, 0x72) << QColor(Qt::white);
+        QTest::newRow("red on dark grey: a shade") << QColor(Qt::red) << QColor(0x30, 0x30, 0x30) << QColor();
+        QTest::newRow("purple on black: a shade") << QColor(128, 0, 128) << QColor(Qt::black) << QColor();
+    }
+
+    void readableFallsBackToBlackOrWhite()
+    {
+        QFETCH(QColor, colour);
+        QFETCH(QColor, background);
+        QFETCH(QColor, expected);
+        const QColor readable = Readable(colour, background);
+        if (expected.isValid()) {
+            QCOMPARE(readable, expected);
+            return;
+        }
+        QVERIFY(readable != QColor(Qt::white) && readable != QColor(Qt::black));
+        QVERIFY(ContrastRatio(readable, background) >= 5.0);
+        QCOMPARE(readable.hslHue(), colour.hslHue());
+    }
 
     void textsRead_data()
     {

@@ -31,6 +31,39 @@ private Q_SLOTS:
         ConfigureApplication();
     }
 
+    // The designed face first, then the stand-ins closest in look first,
+    // whatever order the font database lists them in.
+    void faceAmongInstalled_data()
+    {
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QString>("face"); // empty: none
+        const QString designed = QStringLiteral("ＭＳ Ｐゴシック");
+        QTest::newRow("designed first") << QStringList{QStringLiteral("IPAPGothic"), designed} << designed;
+        QTest::newRow("IPAPGothic") << QStringList{QStringLiteral("VL PGothic"), QStringLiteral("IPAexGothic"),
+                                                   QStringLiteral("IPAPGothic")}
+                                    << QStringLiteral("IPAPGothic");
+        QTest::newRow("IPAexGothic") << QStringList{QStringLiteral("Droid Sans Fallback"), QStringLiteral("VL PGothic"),
+                                                    QStringLiteral("IPAexGothic")}
+                                     << QStringLiteral("IPAexGothic");
+        QTest::newRow("VL PGothic") << QStringList{QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic")}
+                                    << QStringLiteral("VL PGothic");
+        QTest::newRow("Noto Sans CJK JP") << QStringList{QStringLiteral("Droid Sans Fallback"),
+                                                         QStringLiteral("Noto Sans CJK JP")}
+                                          << QStringLiteral("Noto Sans CJK JP");
+        QTest::newRow("Droid Sans Fallback") << QStringList{QStringLiteral("DejaVu Sans"),
+                                                            QStringLiteral("Droid Sans Fallback")}
+                                             << QStringLiteral("Droid Sans Fallback");
+        QTest::newRow("none") << QStringList{QStringLiteral("DejaVu Sans"), QStringLiteral("IPAGothic")} << QString();
+        QTest::newRow("nothing installed") << QStringList() << QString();
+    }
+
+    void faceAmongInstalled()
+    {
+        QFETCH(QStringList, installed);
+        QFETCH(QString, face);
+        QCOMPARE(FaceAmong(installed).value_or(QString()), face);
+    }
+
     void faceInUse()
     {
         const QString expected = qEnvironmentVariable("FACE_EXPECTED");
@@ -40,7 +73,7 @@ private Q_SLOTS:
             QCOMPARE(faceWarnings, 1);
         } else {
             QCOMPARE(faceWarnings, 0);
-            QCOMPARE(WindowFace(), expected);
+            QCOMPARE(ChooseWindowFace(), expected);
             for (const QLabel *label : w.form->findChildren<QLabel *>())
                 QCOMPARE(QFontInfo(label->font()).family(), expected);
         }

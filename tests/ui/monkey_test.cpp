@@ -76,7 +76,7 @@ private Q_SLOTS:
             // A calculation shows what plain arithmetic on the inputs gives,
             // or, with exactly the error box it needs, as far as it got.
             if (calculations.size() > calculationsBefore) {
-                std::array<std::string, 8> inputs;
+                std::array<std::string, calc::InputCount> inputs;
                 for (std::size_t i = 0; i < inputs.size(); ++i)
                     inputs[i] = w.field(testsupport::kInputs[i])->text().toStdString();
                 const auto expected = testsupport::ExpectedRun(inputs);

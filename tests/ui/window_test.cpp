@@ -2,6 +2,7 @@
 #include "WindowFixture.h"
 #include "tests/support/reference.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
@@ -74,6 +75,8 @@ private Q_SLOTS:
 
     void fontIsTwelvePixelProportionalGothic()
     {
+        if (!QFontDatabase::families().contains(QStringLiteral("IPAPGothic")))
+            QSKIP("IPAPGothic, the face the labels are sized for, is missing (scripts/install-deps.sh run)");
         Window w;
         for (QWidget *widget : {static_cast<QWidget *>(w.form.get()), static_cast<QWidget *>(w.edit(1)),
                                 static_cast<QWidget *>(w.child<QLabel>("Label5")),
@@ -239,7 +242,9 @@ private Q_SLOTS:
         QCOMPARE(w.focus(), w.edit(1));
     }
 
-    // Each way of giving each command, from where it applies.
+    // Each way of giving each command, from where it applies. A command acts
+    // while its key press is being handled: nothing waits for a button's
+    // press animation before the results or the close happen.
     void commands_data()
     {
         QTest::addColumn<QString>("focusOn");
@@ -284,14 +289,18 @@ private Q_SLOTS:
         auto *target = w.form->findChild<QWidget *>(focusOn);
         target->setFocus(Qt::TabFocusReason);
         const QString before = w.edit(1)->text();
-        w.press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-
-        if (command == QLatin1String("calculate")) {
-            QTRY_COMPARE(w.edit(21)->text(), QStringLiteral("254"));
-            QVERIFY(w.form->isVisible());
-        } else if (command == QLatin1String("exit")) {
-            QTRY_VERIFY(!w.form->isVisible());
+        if (command != QLatin1String("none")) {
+            QTest::sendKeyEvent(QTest::Press, w.focus(), Qt::Key(key), QString(), Qt::KeyboardModifiers(modifiers));
+            // No event has been processed since the press: what shows now is
+            // what the press itself did.
+            if (command == QLatin1String("exit")) {
+                QVERIFY(!w.form->isVisible());
+            } else {
+                QCOMPARE(w.edit(21)->text(), QStringLiteral("254"));
+                QVERIFY(w.form->isVisible());
+            }
         } else {
+            w.press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
             // An accelerator's click is animated: the button is down at once
             // and clicks a moment later. Nothing pressed means nothing to come.
             QCoreApplication::processEvents();

@@ -1,0 +1,33 @@
+// Reads one text a line and writes, a line each, what the prefix engine makes
+// of it, for tests/ip/differential.py to hold against Python's ipaddress:
+//   an address:  "4|6 CANONICAL FULL REVERSE-ZONE..." (the zones of its /32 or /128)
+//   "A/N":       "net PREFIX COUNT LAST"
+//   refused:     "bad"
+#include "ip/prefix.h"
+#include "ip/reverse.h"
+
+#include <iostream>
+#include <string>
+
+int main()
+{
+    std::ios::sync_with_stdio(false);
+    std::string line;
+    std::string out;
+    while (std::getline(std::cin, line)) {
+        out.clear();
+        if (line.find('/') != std::string::npos) {
+            if (const auto prefix = ip::ParsePrefix(line)) {
+                out = "net " + ip::Format(*prefix) + ' ' + ip::AddressCount(*prefix) + ' '
+                    + ip::Format(ip::Last(*prefix));
+            }
+        } else if (const auto address = ip::ParseAddress(line)) {
+            out = address->family == ip::Family::V4 ? "4 " : "6 ";
+            out += ip::Format(*address) + ' ' + ip::FormatFull(*address);
+            for (const auto &zone : ip::ReverseZones({*address, ip::Bits(address->family)}))
+                out += ' ' + zone;
+        }
+        std::cout << (out.empty() ? "bad" : out) << '\n';
+    }
+    return 0;
+}
