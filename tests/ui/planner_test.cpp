@@ -649,7 +649,7 @@ private Q_SLOTS:
         }
         const qreal scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qgetenv("QT_SCALE_FACTOR").toDouble() : 1;
         QCOMPARE(p.planner->grab().size(), p.planner->size() * scale);
-        QCOMPARE(p.planner->font().family(), WindowFace());
+        QCOMPARE(p.planner->font().family(), ChooseWindowFace());
     }
 };
 
