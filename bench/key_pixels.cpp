@@ -3,6 +3,7 @@
 // on the X server.
 //
 //   key_pixels ROUNDS PROGRAM [ARGUMENT...]
+//   key_pixels --planner ROUNDS PROGRAM [ARGUMENT...]
 //
 // Inputs go in through XTEST, as a keyboard or mouse would send them, and the
 // window's new pixels come back as XDamage rectangles: what the program has
@@ -13,6 +14,8 @@
 //   alt_r    Alt+R with the focus in the first address field, until the same
 // Before each click and Alt+R the first octet is set to 1 or 2 by turns, so
 // that every round has new results to show.
+// With --planner, each round starts the program afresh and times Ctrl+Shift+P
+// until the planner's own window shows its first pixels ("planner").
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -142,6 +145,42 @@ public:
         }
     }
 
+    // Milliseconds from `send` to the first pixels of a new top-level
+    // window, which `known` is then.
+    template <typename Send>
+    double timeNewWindow(::Window &known, Send send)
+    {
+        const ::Window root = DefaultRootWindow(display_);
+        XSelectInput(display_, root, SubstructureNotifyMask);
+        XSync(display_, False);
+        const auto start = Clock::now();
+        send();
+        const auto deadline = start + kPatience;
+        std::vector<::Window> created;
+        for (;;) {
+            while (XPending(display_)) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                // Qt makes windows of its own besides (the clipboard's); the
+                // one that draws is the planner.
+                if (event.type == CreateNotify && event.xcreatewindow.parent == root) {
+                    XDamageCreate(display_, event.xcreatewindow.window, XDamageReportRawRectangles);
+                    created.push_back(event.xcreatewindow.window);
+                    XSync(display_, False);
+                }
+                if (event.type != damageEvent_ + XDamageNotify) continue;
+                const auto &damage = reinterpret_cast<const XDamageNotifyEvent &>(event);
+                if (std::find(created.cbegin(), created.cend(), damage.drawable) == created.cend()) continue;
+                known = damage.drawable;
+                XSelectInput(display_, root, NoEventMask);
+                return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            }
+            if (Clock::now() > deadline) Fail("no new window showed pixels");
+            pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+            poll(&connection, 1, 10);
+        }
+    }
+
 private:
     ::Window find(const char *title)
     {
@@ -179,7 +218,9 @@ private:
             while (XPending(display_)) {
                 XEvent event;
                 XNextEvent(display_, &event);
-                if (event.type == DestroyNotify || event.type == UnmapNotify) Fail("the window went away");
+                if ((event.type == DestroyNotify && event.xdestroywindow.window == window_) ||
+                    (event.type == UnmapNotify && event.xunmap.window == window_))
+                    Fail("the window went away");
                 if (event.type != damageEvent_ + XDamageNotify) continue;
                 const auto &damage = reinterpret_cast<const XDamageNotifyEvent &>(event);
                 if (!cell || Touches(damage.area, *cell)) return Clock::now();
@@ -223,10 +264,54 @@ void Print(const char *name, const std::vector<double> &samples)
 
 } // namespace
 
+void Stop(pid_t program)
+{
+    kill(program, SIGTERM);
+    int status = 0;
+    waitpid(program, &status, 0);
+}
+
+int PlannerRounds(int rounds, char *program[])
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display) Fail("cannot open the display");
+    // The last round's windows can still be listed while the server takes
+    // them down.
+    XSetErrorHandler([](Display *, XErrorEvent *error) { return error->error_code == BadWindow ? 0 : 1; });
+    std::vector<double> first;
+    for (int i = 0; i < rounds; ++i) {
+        Session session(display);
+        pid_t pid = 0;
+        if (posix_spawn(&pid, program[0], nullptr, nullptr, program, environ) != 0) Fail("cannot start the program");
+        session.attach("ヨナミル");
+        ::Window planner = 0;
+        session.key(XK_Control_L, true);
+        session.key(XK_Shift_L, true);
+        session.settle();
+        first.push_back(session.timeNewWindow(planner, [&] { session.key(XK_p, true); }));
+        session.key(XK_p, false);
+        session.key(XK_Shift_L, false);
+        session.key(XK_Control_L, false);
+        Stop(pid);
+        // The next program's windows can take the same numbers: the old
+        // ones' last events must not be taken for theirs.
+        XSync(display, False);
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+        }
+    }
+    Print("planner", first);
+    XCloseDisplay(display);
+    return 0;
+}
+
 int main(int argc, char *argv[])
 {
+    if (argc >= 4 && std::strcmp(argv[1], "--planner") == 0 && std::atoi(argv[2]) >= 1)
+        return PlannerRounds(std::atoi(argv[2]), argv + 3);
     if (argc < 3 || std::atoi(argv[1]) < 1) {
-        std::fprintf(stderr, "usage: key_pixels ROUNDS PROGRAM [ARGUMENT...]\n");
+        std::fprintf(stderr, "usage: key_pixels [--planner] ROUNDS PROGRAM [ARGUMENT...]\n");
         return 2;
     }
     const int rounds = std::atoi(argv[1]);
@@ -271,9 +356,7 @@ int main(int argc, char *argv[])
     Print("click", click);
     Print("alt_r", altR);
 
-    kill(program, SIGTERM);
-    int status = 0;
-    waitpid(program, &status, 0);
+    Stop(program);
     XCloseDisplay(display);
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Retakes the README's screenshots: the window after Calculate on its initial
 # inputs, at scale 1, at scale 2, and in a dark desktop theme (Qt's gtk3
-# platform theme with Adwaita-dark, as a GNOME desktop in dark style gives).
+# platform theme with Adwaita-dark, as a GNOME desktop in dark style gives);
+# and the subnet planner with a plan by host counts, light and dark.
 # Needs a built program (scripts/run.sh or scripts/test.sh); installs what
 # else it needs (xvfb, xdotool, imagemagick, qt6-gtk-platformtheme and
 # gnome-themes-extra) with the test tools.
@@ -32,7 +33,42 @@ shoot() { # OUTPUT [ENVIRONMENT...]
   echo "wrote $output"
 }
 
+shoot_planner() { # OUTPUT [ENVIRONMENT...]
+  local output=$1
+  shift
+  xvfb-run -a -s "-screen 0 1920x1200x24" bash -c '
+    output=$1; shift
+    env "$@" build/ui/yonamiru & pid=$!
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name "^ヨナミル$" | head -n 1)
+    xdotool windowfocus --sync "$window"
+    xdotool key --clearmodifiers ctrl+shift+p
+    planner=$(timeout 20 xdotool search --sync --onlyvisible --name "^サブネット計画" | head -n 1)
+    xdotool windowfocus --sync "$planner"
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 10 10.0.0.0/22
+    # By host counts: each row typed into its cells, the next one added.
+    xdotool key --clearmodifiers alt+h Tab
+    for row in sales:500 lab:120 :60; do
+      [ "$row" = sales:500 ] || { xdotool key --clearmodifiers alt+a; sleep 0.2; }
+      [ -z "${row%%:*}" ] || { xdotool type --delay 50 "${row%%:*}"; sleep 0.2; xdotool key --clearmodifiers Return; }
+      sleep 0.2
+      xdotool key --clearmodifiers Right
+      xdotool type --delay 50 "${row##*:}"
+      sleep 0.2
+      xdotool key --clearmodifiers Return
+      sleep 0.2
+    done
+    # The first unused row selected, to show the highlight too.
+    xdotool key --clearmodifiers Tab Tab Tab Down Down Down Down
+    sleep 0.5
+    import -window "$planner" "$output"
+    kill "$pid"' _ "$output" "$@"
+  echo "wrote $output"
+}
+
 mkdir -p docs
 shoot docs/screenshot.png QT_SCALE_FACTOR=1
 shoot docs/screenshot-scale2.png QT_SCALE_FACTOR=2
 shoot docs/screenshot-dark.png QT_SCALE_FACTOR=1 QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark
+shoot_planner docs/planner.png QT_SCALE_FACTOR=1
+shoot_planner docs/planner-dark.png QT_SCALE_FACTOR=1 QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark

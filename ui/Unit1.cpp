@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "ErrorBox.h"
+#include "Planner.h"
 #include "Theme.h"
 #include "WindowSheet.h"
 #include "calc/address.h"
@@ -106,10 +107,18 @@ TForm1::TForm1(QWidget *parent)
     connect(copyResults, &QAction::triggered, this, &TForm1::copyReport);
     auto *copyKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this);
     connect(copyKey, &QShortcut::activated, this, &TForm1::copyReport);
+    // サブネット計画: N is free in both menus, also among the letters of an
+    // editable field's entries (U, R, T, C, P), and no field takes its key.
+    const QKeySequence plannerKey(Qt::CTRL | Qt::SHIFT | Qt::Key_P);
+    openPlanner = new QAction(this);
+    openPlanner->setText(QStringLiteral("サブネット計画(&N)...\t") + plannerKey.toString(QKeySequence::NativeText));
+    connect(openPlanner, &QAction::triggered, this, &TForm1::showPlanner);
+    connect(new QShortcut(plannerKey, this), &QShortcut::activated, this, &TForm1::showPlanner);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &where) {
         auto *menu = new QMenu(this);
         menu->addAction(copyResults);
+        menu->addAction(openPlanner);
         popUp(menu, mapToGlobal(where));
     });
     std::size_t output = 0;
@@ -196,7 +205,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         std::find(outputFields.cbegin(), outputFields.cend(), watched) != outputFields.cend()) {
         QMenu *menu = static_cast<QLineEdit *>(watched)->createStandardContextMenu();
         QAction *first = menu->actions().value(0);
-        menu->insertAction(first, copyResults);
+        menu->insertActions(first, {copyResults, openPlanner});
         menu->insertSeparator(first);
         popUp(menu, static_cast<QContextMenuEvent *>(event)->globalPos());
         return true;
@@ -307,6 +316,13 @@ void TForm1::copyReport()
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->setText(report, QClipboard::Clipboard);
     if (clipboard->supportsSelection()) clipboard->setText(report, QClipboard::Selection);
+}
+
+void TForm1::showPlanner()
+{
+    // Made on first use, so that the start-up pays nothing for it.
+    if (!planner) planner = new Planner(this);
+    planner->Open(ShownNetwork(*this));
 }
 
 void TForm1::popUp(QMenu *menu, const QPoint &where)

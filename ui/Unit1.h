@@ -11,6 +11,7 @@
 class QAction;
 class QLineEdit;
 class QMenu;
+class Planner;
 class WindowSheet;
 
 namespace Ui {
@@ -71,6 +72,7 @@ private:
     void pasteInto(const InputField &field, const QString &text);
     bool pasteAddress(const InputField &field, const QString &trimmed);
     void copyReport();
+    void showPlanner();
     void popUp(QMenu *menu, const QPoint &where);
     bool handleButtonKey(QObject *button, QEvent *event);
 
@@ -79,4 +81,6 @@ private:
     std::array<InputField, calc::InputCount> inputFields;
     std::array<QLineEdit *, calc::OutputCount> outputFields{};
     QAction *copyResults = nullptr; // heads the output fields' and the background's menus
+    QAction *openPlanner = nullptr; // next in both
+    Planner *planner = nullptr;     // made when first opened
 };

@@ -1,0 +1,91 @@
+// The planner's result as a table: a split or a plan, each row worked out
+// when it is shown. The model holds only the rows the view has room for
+// (a window onto the result), so that a split of any size costs the same.
+#pragma once
+
+// moc cannot read the C++20 library headers that the engine brings in, and
+// needs none of the engine's types.
+#ifndef Q_MOC_RUN
+#include "ip/plan.h"
+#include "ip/set.h"
+#endif
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class SubnetModel final : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    using Row = ip::uint128; // a row of the whole result, 0 first
+
+    enum class Column { Name, Requested, Network, FirstHost, LastHost, Broadcast, Hosts };
+
+    explicit SubnetModel(QObject *parent = nullptr);
+
+    void ShowSplit(const ip::Split &split);
+    void ShowPlan(const ip::Plan &plan);
+    void Clear();
+
+    bool Empty() const { return !split_ && entries_.empty(); }
+    // The last row of the whole result; meaningful when not Empty.
+    Row LastRow() const;
+    // The number of rows of the whole result, in decimal (a split can have 2^128).
+    std::string Count() const;
+    bool IsPlan() const { return !split_ && !entries_.empty(); }
+    std::size_t PlannedCount() const;
+
+    // The rows from `top` on that the view shows, at most `rows` of them.
+    void SetWindow(Row top, int rows);
+    Row Top() const { return top_; }
+
+    // The rows first to last (inclusive), selected, drawn in the highlight.
+    void SetSelection(std::optional<std::pair<Row, Row>> selection);
+    // Unused rows are drawn in this colour.
+    void SetDimmed(const QColor &colour);
+    void SetHighlight(const QColor &background, const QColor &text);
+
+    QStringList Headers() const;
+    QStringList Cells(Row row) const;
+    bool IsUnused(Row row) const;
+    // The rows first to last as tab-separated text, the header row first.
+    QString TabSeparated(Row first, Row last) const;
+    // The rows first to last as the command line writes them: one CIDR a line.
+    QString CommandLineText(Row first, Row last) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // Built in, so that nothing of the planner runs when the program loads.
+    static constexpr QStringView kUnusedName = u"（未使用）";
+
+private:
+    struct Entry {
+        std::string name;
+        ip::uint128 requested = 0;
+        ip::Prefix prefix;
+        bool unused = false;
+    };
+
+    ip::Prefix PrefixAt(Row row) const;
+    QString Cell(Row row, Column column) const;
+    void Reshape(std::vector<Column> columns);
+    int WindowRows() const;
+    bool Selected(Row row) const;
+
+    std::optional<ip::Split> split_;
+    std::vector<Entry> entries_; // a plan's rows, in address order
+    std::vector<Column> columns_;
+    Row top_ = 0;
+    int windowRows_ = 0;
+    int shownRows_ = 0;
+    std::optional<std::pair<Row, Row>> selection_;
+    QColor dimmed_;
+    QColor highlight_, highlightedText_;
+};
