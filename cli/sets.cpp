@@ -372,33 +372,6 @@ std::pair<ip::Address, ip::Address> HostRange(const ip::Prefix &subnet)
     return {ip::Address{ip::Family::V4, all.first.value + 1}, ip::Address{ip::Family::V4, all.last.value - 1}};
 }
 
-// The plan as a table in address order, then the rest of the network.
-std::string PlanText(const ip::Plan &plan)
-{
-    const bool v4 = plan.network.network.family == ip::Family::V4;
-    std::vector<bool> right{false, true, false, false, false};
-    std::vector<std::string> header{"名前", "要求ホスト数", "サブネット", "最初のホスト", "最後のホスト"};
-    if (v4) {
-        right.push_back(false);
-        header.emplace_back("ブロードキャストアドレス");
-    }
-    right.push_back(true);
-    header.emplace_back("ホスト数");
-    Table table(right);
-    table.Row(header);
-    for (const ip::PlannedSubnet &s : plan.subnets) {
-        const auto [first, last] = HostRange(s.prefix);
-        std::vector<std::string> row{s.name.empty() ? "-" : calc::VisibleControls(s.name), ip::Decimal(s.requested),
-                                     ip::Format(s.prefix), ip::Format(first), ip::Format(last)};
-        if (v4) row.push_back(ip::Format(ip::Last(s.prefix)));
-        row.push_back(ip::Decimal(ip::UsableHosts(s.prefix)));
-        table.Row(std::move(row));
-    }
-    std::string text = table.Text() + "\n未使用\n";
-    if (plan.unused.empty()) text += "なし\n";
-    for (const ip::Prefix &p : plan.unused) text += ip::Format(p) + "\n";
-    return text;
-}
 
 void WritePlanJson(const ip::Plan &plan, Output &out)
 {
@@ -469,6 +442,33 @@ int Plan(const Command &command, const Messages &messages)
 }
 
 } // namespace
+
+std::string PlanText(const ip::Plan &plan)
+{
+    const bool v4 = plan.network.network.family == ip::Family::V4;
+    std::vector<bool> right{false, true, false, false, false};
+    std::vector<std::string> header{"名前", "要求ホスト数", "サブネット", "最初のホスト", "最後のホスト"};
+    if (v4) {
+        right.push_back(false);
+        header.emplace_back("ブロードキャストアドレス");
+    }
+    right.push_back(true);
+    header.emplace_back("ホスト数");
+    Table table(right);
+    table.Row(header);
+    for (const ip::PlannedSubnet &s : plan.subnets) {
+        const auto [first, last] = HostRange(s.prefix);
+        std::vector<std::string> row{s.name.empty() ? "-" : calc::VisibleControls(s.name), ip::Decimal(s.requested),
+                                     ip::Format(s.prefix), ip::Format(first), ip::Format(last)};
+        if (v4) row.push_back(ip::Format(ip::Last(s.prefix)));
+        row.push_back(ip::Decimal(ip::UsableHosts(s.prefix)));
+        table.Row(std::move(row));
+    }
+    std::string text = table.Text() + "\n未使用\n";
+    if (plan.unused.empty()) text += "なし\n";
+    for (const ip::Prefix &p : plan.unused) text += ip::Format(p) + "\n";
+    return text;
+}
 
 int RunSets(const Command &command)
 {

@@ -1,5 +1,7 @@
 #include "SubnetModel.h"
 
+#include "cli/sets.h"
+
 #include <QBrush>
 #include <QFont>
 
@@ -71,6 +73,7 @@ void SubnetModel::ShowPlan(const ip::Plan &plan)
 {
     split_.reset();
     entries_.clear();
+    planNetwork_ = plan.network;
     for (const auto &subnet : plan.subnets) entries_.push_back({subnet.name, subnet.requested, subnet.prefix, false});
     for (const auto &rest : plan.unused) entries_.push_back({std::string(), 0, rest, true});
     std::sort(entries_.begin(), entries_.end(),
@@ -216,6 +219,15 @@ QString SubnetModel::TabSeparated(Row first, Row last) const
 
 QString SubnetModel::CommandLineText(Row first, Row last) const
 {
+    if (IsPlan()) {
+        ip::Plan plan{planNetwork_, {}, {}};
+        for (Row row = first; row <= last; ++row) {
+            const Entry &entry = entries_[static_cast<std::size_t>(row)];
+            if (entry.unused) plan.unused.push_back(entry.prefix);
+            else plan.subnets.push_back({entry.name, entry.requested, entry.prefix});
+        }
+        return QString::fromStdString(cli::PlanText(plan));
+    }
     QString text;
     for (Row row = first; row <= last; ++row) {
         text += Text(ip::Format(PrefixAt(row))) + u'\n';

@@ -54,7 +54,8 @@ public:
     bool IsUnused(Row row) const;
     // The rows first to last as tab-separated text, the header row first.
     QString TabSeparated(Row first, Row last) const;
-    // The rows first to last as the command line writes them: one CIDR a line.
+    // The rows first to last as the command line writes them: a split one
+    // CIDR a line, a plan as the table of --plan.
     QString CommandLineText(Row first, Row last) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -81,6 +82,7 @@ private:
 
     std::optional<ip::Split> split_;
     std::vector<Entry> entries_; // a plan's rows, in address order
+    ip::Prefix planNetwork_;
     std::vector<Column> columns_;
     Row top_ = 0;
     int windowRows_ = 0;

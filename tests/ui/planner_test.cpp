@@ -369,8 +369,12 @@ private Q_SLOTS:
                  QStringLiteral("名前\t要求ホスト数\tネットワーク\t最初のホスト\t最後のホスト\tブロードキャスト\t使用可能なホスト数\n"
                                 "web\t100\t10.0.0.0/25\t10.0.0.1\t10.0.0.126\t10.0.0.127\t126\n"
                                 "（未使用）\t\t10.0.0.128/25\t10.0.0.129\t10.0.0.254\t10.0.0.255\t126\n"));
+        // As --plan writes it, the unused rest apart.
         p.planner->CopyCommandLine();
-        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("10.0.0.0/25\n10.0.0.128/25\n"));
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QStringLiteral("名前  要求ホスト数  サブネット   最初のホスト  最後のホスト  ブロードキャストアドレス  ホスト数\n"
+                                "web            100  10.0.0.0/25  10.0.0.1      10.0.0.126    10.0.0.127                     126\n"
+                                "\n未使用\n10.0.0.128/25\n"));
     }
 
     // The table's own menu copies too; a split of millions of rows is
