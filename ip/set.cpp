@@ -19,7 +19,7 @@ std::string_view TrimBlanks(std::string_view text)
 // address, three passes of 11, 11 and 10 bits. It beats std::sort several
 // times over on a million ranges; a pass whose digit is the same in every
 // range (prefixes of one length share their low bits) is skipped.
-void SortByFirst(std::vector<std::pair<std::uint32_t, std::uint32_t>> &ranges)
+void SortByFirst(std::pmr::vector<std::pair<std::uint32_t, std::uint32_t>> &ranges)
 {
     using V4Range = std::pair<std::uint32_t, std::uint32_t>;
     const std::size_t n = ranges.size();
@@ -41,9 +41,9 @@ void SortByFirst(std::vector<std::pair<std::uint32_t, std::uint32_t>> &ranges)
     }
     if (sorted) return;
 
-    std::vector<V4Range> buffer(n);
-    std::vector<V4Range> *from = &ranges;
-    std::vector<V4Range> *to = &buffer;
+    std::pmr::vector<V4Range> buffer(n);
+    std::pmr::vector<V4Range> *from = &ranges;
+    std::pmr::vector<V4Range> *to = &buffer;
     for (int p = 0; p < kPasses; ++p) {
         auto &count = counts[p];
         const std::uint32_t digitOfFirst = ((*from)[0].first >> kShift[p]) & (kBuckets - 1);
@@ -62,14 +62,14 @@ void SortByFirst(std::vector<std::pair<std::uint32_t, std::uint32_t>> &ranges)
 }
 
 template <class Value>
-void SortByFirst(std::vector<std::pair<Value, Value>> &ranges)
+void SortByFirst(std::pmr::vector<std::pair<Value, Value>> &ranges)
 {
     std::sort(ranges.begin(), ranges.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
 }
 
 // Sorted by first, ranges that overlap or touch become one.
 template <class Value>
-void Coalesce(std::vector<std::pair<Value, Value>> &ranges)
+void Coalesce(std::pmr::vector<std::pair<Value, Value>> &ranges)
 {
     SortByFirst(ranges);
     std::size_t kept = 0;
@@ -90,10 +90,10 @@ void Coalesce(std::vector<std::pair<Value, Value>> &ranges)
 
 // Both coalesced; the part of a outside b.
 template <class Value>
-std::vector<std::pair<Value, Value>> Difference(const std::vector<std::pair<Value, Value>> &a,
-                                                const std::vector<std::pair<Value, Value>> &b)
+std::pmr::vector<std::pair<Value, Value>> Difference(const std::pmr::vector<std::pair<Value, Value>> &a,
+                                                     const std::pmr::vector<std::pair<Value, Value>> &b)
 {
-    std::vector<std::pair<Value, Value>> out;
+    std::pmr::vector<std::pair<Value, Value>> out;
     std::size_t j = 0;
     for (const auto &r : a) {
         while (j < b.size() && b[j].second < r.first) ++j;
@@ -114,7 +114,7 @@ std::vector<std::pair<Value, Value>> Difference(const std::vector<std::pair<Valu
 
 // Coalesced: the one range that starts at or before first must reach last.
 template <class Value>
-bool Covers(const std::vector<std::pair<Value, Value>> &ranges, Value first, Value last)
+bool Covers(const std::pmr::vector<std::pair<Value, Value>> &ranges, Value first, Value last)
 {
     auto after = std::upper_bound(ranges.begin(), ranges.end(), first,
                                   [](Value v, const auto &r) { return v < r.first; });
