@@ -61,10 +61,57 @@ void SortByFirst(std::pmr::vector<std::pair<std::uint32_t, std::uint32_t>> &rang
     if (from != &ranges) ranges.swap(buffer);
 }
 
-template <class Value>
-void SortByFirst(std::pmr::vector<std::pair<Value, Value>> &ranges)
+// IPv6 ranges by their first address, in place, most significant byte
+// first (American flag sort): a million random ranges take two passes that
+// put them in buckets and then small sorts, where std::sort takes twenty
+// rounds of comparing 128-bit numbers. A byte that is the same in every
+// range of a bucket (ranges of one network share their high bytes) costs
+// one counting pass.
+void SortByFirst(std::pair<uint128, uint128> *begin, std::pair<uint128, uint128> *end, int shift)
 {
-    std::sort(ranges.begin(), ranges.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    using V6Range = std::pair<uint128, uint128>;
+    const auto digit = [&](const V6Range &r) { return static_cast<unsigned>(r.first >> shift) & 0xFF; };
+    const auto n = static_cast<std::size_t>(end - begin);
+    if (n < 64) {
+        std::sort(begin, end, [](const V6Range &a, const V6Range &b) { return a.first < b.first; });
+        return;
+    }
+    std::array<std::size_t, 256> count{};
+    for (;;) {
+        for (const V6Range *r = begin; r != end; ++r) ++count[digit(*r)];
+        if (count[digit(*begin)] != n) break;
+        if (shift == 0) return;
+        count[digit(*begin)] = 0;
+        shift -= 8;
+    }
+    std::array<V6Range *, 256> head{}, tail{};
+    V6Range *at = begin;
+    for (unsigned b = 0; b < 256; ++b) {
+        head[b] = at;
+        at += count[b];
+        tail[b] = at;
+    }
+    // Each range is taken to the next free place of its bucket, and the one
+    // found there carried on, until one belongs where the round began.
+    for (unsigned b = 0; b < 256; ++b) {
+        while (head[b] != tail[b]) {
+            V6Range carried = *head[b];
+            for (unsigned d = digit(carried); d != b; d = digit(carried)) std::swap(carried, *head[d]++);
+            *head[b]++ = carried;
+        }
+    }
+    if (shift == 0) return;
+    V6Range *from = begin;
+    for (unsigned b = 0; b < 256; ++b) {
+        V6Range *to = from + count[b];
+        if (count[b] > 1) SortByFirst(from, to, shift - 8);
+        from = to;
+    }
+}
+
+void SortByFirst(std::pmr::vector<std::pair<uint128, uint128>> &ranges)
+{
+    SortByFirst(ranges.data(), ranges.data() + ranges.size(), 120);
 }
 
 // Sorted by first, ranges that overlap or touch become one.
