@@ -39,8 +39,9 @@ void ForEachPrefix(const Range &range, Emit &&emit);
 // A set of addresses: ranges added in any order, overlapping or not. Holds
 // IPv4 ranges in 8 bytes each, so that ten million items fit; coalescing
 // them (on the first question asked after an Add) needs as much again for
-// the moment it sorts. Its storage comes from the default memory resource
-// (std::pmr), so that a program can give it pages of its own.
+// the moment it sorts; IPv6 ranges are sorted in place. Its storage comes
+// from the default memory resource (std::pmr), so that a program can give
+// it pages of its own.
 class AddressSet {
 public:
     void Add(const Range &range);
