@@ -4,6 +4,7 @@
 #include "calc/visible.h"
 #include "cli/items.h"
 #include "cli/output.h"
+#include "cli/pages.h"
 #include "cli/terminal.h"
 #include "ip/plan.h"
 #include "ip/set.h"
@@ -12,6 +13,7 @@
 #include <array>
 #include <malloc.h>
 #include <csignal>
+#include <memory_resource>
 #include <cstring>
 #include <unistd.h>
 #include <vector>
@@ -482,6 +484,8 @@ int RunSets(const Command &command)
     // its earlier copies.
     mallopt(M_MMAP_THRESHOLD, 4 << 20);
     mallopt(M_TRIM_THRESHOLD, 16 << 20);
+    static LargePages largePages;
+    std::pmr::set_default_resource(&largePages);
     const Messages messages;
     switch (command.action) {
     case Action::Split: return Split(command, messages);

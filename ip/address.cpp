@@ -6,13 +6,20 @@
 namespace ip {
 namespace {
 
-constexpr int HexValue(char c)
+// Each byte's value as a hex digit, 16 for none: one look-up a character
+// where comparing with three ranges took several branches.
+constexpr std::array<std::uint8_t, 256> MakeHexValues()
 {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+    std::array<std::uint8_t, 256> values{};
+    for (auto &v : values) v = 16;
+    for (int c = 0; c < 10; ++c) values['0' + c] = static_cast<std::uint8_t>(c);
+    for (int c = 0; c < 6; ++c) {
+        values['a' + c] = static_cast<std::uint8_t>(10 + c);
+        values['A' + c] = static_cast<std::uint8_t>(10 + c);
+    }
+    return values;
 }
+constexpr std::array<std::uint8_t, 256> kHexValues = MakeHexValues();
 
 constexpr bool IsDigit(char c)
 {
@@ -66,11 +73,12 @@ std::optional<Address> ParseV6(std::string_view text)
     for (;;) {
         // A group: one to four hex digits, or the dotted tail.
         const std::size_t start = at;
+        const std::size_t stop = size - start < 4 ? size : start + 4;
         unsigned group = 0;
-        int digit;
-        while (at < size && at - start < 4 && (digit = HexValue(text[at])) >= 0) {
-            group = group << 4 | static_cast<unsigned>(digit);
-            ++at;
+        for (; at < stop; ++at) {
+            const unsigned digit = kHexValues[static_cast<unsigned char>(text[at])];
+            if (digit == 16) break;
+            group = group << 4 | digit;
         }
         if (at == start) return std::nullopt;
         if (at < size && text[at] == '.') {
@@ -109,8 +117,10 @@ std::optional<Address> ParseAddress(std::string_view text)
 {
     // An IPv6 text has a colon before any dot, an IPv4 text no colon at all:
     // the first of them decides, a few characters in.
-    const auto separator = text.find_first_of(":.");
-    if (separator != std::string_view::npos && text[separator] == ':') return ParseV6(text);
+    for (const char c : text) {
+        if (c == ':') return ParseV6(text);
+        if (c == '.') break;
+    }
     return ParseV4(text);
 }
 

@@ -19,7 +19,7 @@ std::string_view TrimBlanks(std::string_view text)
 // address, three passes of 11, 11 and 10 bits. It beats std::sort several
 // times over on a million ranges; a pass whose digit is the same in every
 // range (prefixes of one length share their low bits) is skipped.
-void SortByFirst(std::vector<std::pair<std::uint32_t, std::uint32_t>> &ranges)
+void SortByFirst(std::pmr::vector<std::pair<std::uint32_t, std::uint32_t>> &ranges)
 {
     using V4Range = std::pair<std::uint32_t, std::uint32_t>;
     const std::size_t n = ranges.size();
@@ -41,9 +41,9 @@ void SortByFirst(std::vector<std::pair<std::uint32_t, std::uint32_t>> &ranges)
     }
     if (sorted) return;
 
-    std::vector<V4Range> buffer(n);
-    std::vector<V4Range> *from = &ranges;
-    std::vector<V4Range> *to = &buffer;
+    std::pmr::vector<V4Range> buffer(n);
+    std::pmr::vector<V4Range> *from = &ranges;
+    std::pmr::vector<V4Range> *to = &buffer;
     for (int p = 0; p < kPasses; ++p) {
         auto &count = counts[p];
         const std::uint32_t digitOfFirst = ((*from)[0].first >> kShift[p]) & (kBuckets - 1);
@@ -61,15 +61,62 @@ void SortByFirst(std::vector<std::pair<std::uint32_t, std::uint32_t>> &ranges)
     if (from != &ranges) ranges.swap(buffer);
 }
 
-template <class Value>
-void SortByFirst(std::vector<std::pair<Value, Value>> &ranges)
+// IPv6 ranges by their first address, in place, most significant byte
+// first (American flag sort): a million random ranges take two passes that
+// put them in buckets and then small sorts, where std::sort takes twenty
+// rounds of comparing 128-bit numbers. A byte that is the same in every
+// range of a bucket (ranges of one network share their high bytes) costs
+// one counting pass.
+void SortByFirst(std::pair<uint128, uint128> *begin, std::pair<uint128, uint128> *end, int shift)
 {
-    std::sort(ranges.begin(), ranges.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    using V6Range = std::pair<uint128, uint128>;
+    const auto digit = [&](const V6Range &r) { return static_cast<unsigned>(r.first >> shift) & 0xFF; };
+    const auto n = static_cast<std::size_t>(end - begin);
+    if (n < 64) {
+        std::sort(begin, end, [](const V6Range &a, const V6Range &b) { return a.first < b.first; });
+        return;
+    }
+    std::array<std::size_t, 256> count{};
+    for (;;) {
+        for (const V6Range *r = begin; r != end; ++r) ++count[digit(*r)];
+        if (count[digit(*begin)] != n) break;
+        if (shift == 0) return;
+        count[digit(*begin)] = 0;
+        shift -= 8;
+    }
+    std::array<V6Range *, 256> head{}, tail{};
+    V6Range *at = begin;
+    for (unsigned b = 0; b < 256; ++b) {
+        head[b] = at;
+        at += count[b];
+        tail[b] = at;
+    }
+    // Each range is taken to the next free place of its bucket, and the one
+    // found there carried on, until one belongs where the round began.
+    for (unsigned b = 0; b < 256; ++b) {
+        while (head[b] != tail[b]) {
+            V6Range carried = *head[b];
+            for (unsigned d = digit(carried); d != b; d = digit(carried)) std::swap(carried, *head[d]++);
+            *head[b]++ = carried;
+        }
+    }
+    if (shift == 0) return;
+    V6Range *from = begin;
+    for (unsigned b = 0; b < 256; ++b) {
+        V6Range *to = from + count[b];
+        if (count[b] > 1) SortByFirst(from, to, shift - 8);
+        from = to;
+    }
+}
+
+void SortByFirst(std::pmr::vector<std::pair<uint128, uint128>> &ranges)
+{
+    SortByFirst(ranges.data(), ranges.data() + ranges.size(), 120);
 }
 
 // Sorted by first, ranges that overlap or touch become one.
 template <class Value>
-void Coalesce(std::vector<std::pair<Value, Value>> &ranges)
+void Coalesce(std::pmr::vector<std::pair<Value, Value>> &ranges)
 {
     SortByFirst(ranges);
     std::size_t kept = 0;
@@ -90,10 +137,10 @@ void Coalesce(std::vector<std::pair<Value, Value>> &ranges)
 
 // Both coalesced; the part of a outside b.
 template <class Value>
-std::vector<std::pair<Value, Value>> Difference(const std::vector<std::pair<Value, Value>> &a,
-                                                const std::vector<std::pair<Value, Value>> &b)
+std::pmr::vector<std::pair<Value, Value>> Difference(const std::pmr::vector<std::pair<Value, Value>> &a,
+                                                     const std::pmr::vector<std::pair<Value, Value>> &b)
 {
-    std::vector<std::pair<Value, Value>> out;
+    std::pmr::vector<std::pair<Value, Value>> out;
     std::size_t j = 0;
     for (const auto &r : a) {
         while (j < b.size() && b[j].second < r.first) ++j;
@@ -114,7 +161,7 @@ std::vector<std::pair<Value, Value>> Difference(const std::vector<std::pair<Valu
 
 // Coalesced: the one range that starts at or before first must reach last.
 template <class Value>
-bool Covers(const std::vector<std::pair<Value, Value>> &ranges, Value first, Value last)
+bool Covers(const std::pmr::vector<std::pair<Value, Value>> &ranges, Value first, Value last)
 {
     auto after = std::upper_bound(ranges.begin(), ranges.end(), first,
                                   [](Value v, const auto &r) { return v < r.first; });

@@ -5,6 +5,7 @@
 #include "ip/prefix.h"
 
 #include <cstdint>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,7 +39,9 @@ void ForEachPrefix(const Range &range, Emit &&emit);
 // A set of addresses: ranges added in any order, overlapping or not. Holds
 // IPv4 ranges in 8 bytes each, so that ten million items fit; coalescing
 // them (on the first question asked after an Add) needs as much again for
-// the moment it sorts.
+// the moment it sorts; IPv6 ranges are sorted in place. Its storage comes
+// from the default memory resource (std::pmr), so that a program can give
+// it pages of its own.
 class AddressSet {
 public:
     void Add(const Range &range);
@@ -58,8 +61,8 @@ private:
     void Normalize() const;
     using V4Range = std::pair<std::uint32_t, std::uint32_t>;
     using V6Range = std::pair<uint128, uint128>;
-    mutable std::vector<V4Range> v4_;
-    mutable std::vector<V6Range> v6_;
+    mutable std::pmr::vector<V4Range> v4_;
+    mutable std::pmr::vector<V6Range> v6_;
     mutable bool normal_ = true;
 };
 
