@@ -1,6 +1,7 @@
 // The subnet planner: its rows for splits and plans of both families at any
 // size, its refusals, the copied texts, and how the main window opens it.
 #include "Application.h"
+#include "Contrast.h"
 #include "Planner.h"
 #include "SubnetModel.h"
 #include "SubnetView.h"
@@ -108,37 +109,6 @@ QStringList Letters(const QMenu &menu)
         if (mnemonic.hasMatch()) letters << mnemonic.captured(1).toUpper();
     }
     return letters;
-}
-
-// As in contrast_test: the commonest pixel is the background, the one
-// standing out most from it the text.
-double TextContrast(const QImage &image, const QRect &area)
-{
-    QHash<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) ++counts[image.pixel(x, y)];
-    QRgb background = 0;
-    int most = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > most) most = it.value(), background = it.key();
-    double ratio = 1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        ratio = std::max(ratio, ContrastRatio(QColor(it.key()), QColor(background)));
-    return ratio;
-}
-
-const char kAdwaitaDark[] = "#f0f0f0 #323232 #4b4b4b #2a2a2a #212121 #262626 #f0f0f0 #4b4b4b #f0f0f0 #242424 #323232 "
-                            "#191919 #308cc6 #f0f0f0 #308cc6 #ff00ff #2b2b2b #000000 #ffffdc #000000 #f0f0f0";
-const char kDarker[] = "#ffffff #424245 #979797 #5e5c5b #302f2e #4a4947 #ffffff #ffffff #ffffff #3d3d3d #222020 "
-                       "#e7e4e0 #12608a #f9f9f9 #0986d3 #a70b06 #5c5b5a #ffffff #3f3f36 #ffffff #ffffff";
-
-QPalette Scheme(const char *colours)
-{
-    QPalette palette;
-    const auto names = QByteArray(colours).split(' ');
-    for (int role = 0; role < names.size(); ++role)
-        palette.setColor(static_cast<QPalette::ColorRole>(role), QColor(QString::fromLatin1(names[role])));
-    return palette;
 }
 
 } // namespace
@@ -615,8 +585,9 @@ private Q_SLOTS:
         };
         const auto check = [&](const char *what, QRect area) {
             const qreal scale = image.devicePixelRatio();
-            const double ratio = TextContrast(image, QRect((QPointF(area.topLeft()) * scale).toPoint(),
-                                                           (QSizeF(area.size()) * scale).toSize()));
+            const double ratio = Measure(image, QRect((QPointF(area.topLeft()) * scale).toPoint(),
+                                                      (QSizeF(area.size()) * scale).toSize()))
+                                     .ratio;
             QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 in %2: %3:1").arg(QLatin1String(what),
                                                                                QLatin1String(QTest::currentDataTag()))
                                                   .arg(ratio, 0, 'f', 2)));
