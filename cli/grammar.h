@@ -24,12 +24,21 @@ enum class Action : std::uint8_t {
     Plan,     // subnets for host counts carved out of a network
     Merge,    // the fewest prefixes (or ranges) that cover the items
     Contains, // the items that lie inside a set
+    Intersect, // the addresses two sets share
+    Compare,   // whether two sets hold the same addresses, and where they differ
+    Count,     // the addresses and prefixes of a set
+    Reduce,    // at most N prefixes covering a set, adding the fewest addresses
+    Hosts,     // every usable host of a network
     Help,
     Version,
     Refuse, // `message` says why; the exit code is 2
 };
 
 enum class Colour : std::uint8_t { Auto, Always, Never };
+
+// How a set is written: prefixes or ranges "A-B" one a line, an nftables
+// set, ipset restore's input, or a Cisco standard access list.
+enum class SetFormat : std::uint8_t { Cidr, Range, Nft, Ipset, Cisco };
 
 // An IPv6 address as --print takes it, with or without "/N".
 struct V6Address {
@@ -57,13 +66,17 @@ struct Command {
     std::vector<ip::Request> requests;
     // Contains: the set as given (items separated by commas).
     std::string set;
-    // Split and Plan: the one network; Merge and Contains: the items, as
-    // given, `-` left out.
+    // Split, Plan and Hosts: the one network; Merge and Contains: the items,
+    // as given, `-` left out; Intersect, Compare, Count and Reduce: the sets
+    // as given (items separated by commas, @FILE, or `-`).
     std::vector<std::string> items;
-    // Merge: the items taken out.
+    // Merge: the sets taken out, as given.
     std::vector<std::string> exclude;
-    // Merge: write ranges "A-B" instead of prefixes.
-    bool ranges = false;
+    // Reduce: the most prefixes.
+    std::size_t budget = 0;
+    // The forms that write a set; the name of an nftables or ipset set.
+    SetFormat format = SetFormat::Cidr;
+    std::string formatName;
 
     // Qt's options with their values, in the order given and in the form Qt
     // reads them, for the window's application object.

@@ -167,7 +167,12 @@ int Run(const Command &command)
     case Action::Split:
     case Action::Plan:
     case Action::Merge:
-    case Action::Contains: return RunSets(command);
+    case Action::Contains:
+    case Action::Intersect:
+    case Action::Compare:
+    case Action::Count:
+    case Action::Reduce:
+    case Action::Hosts: return RunSets(command);
     case Action::Window: break;
     }
     return 2;

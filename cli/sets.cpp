@@ -2,9 +2,11 @@
 
 #include "calc/utf8.h"
 #include "calc/visible.h"
+#include "cli/algebra.h"
 #include "cli/items.h"
 #include "cli/output.h"
 #include "cli/pages.h"
+#include "cli/setformat.h"
 #include "cli/terminal.h"
 #include "ip/plan.h"
 #include "ip/set.h"
@@ -14,7 +16,9 @@
 #include <malloc.h>
 #include <csignal>
 #include <memory_resource>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -26,19 +30,19 @@ public:
     // One line on standard error.
     void Say(const std::string &sentence) const { WriteText(stderr, "yonamiru: " + sentence + "\n"); }
 
-    // An item that is none of the forms, named with its line where it comes
-    // from standard input (line 0 for an argument).
-    void BadItem(std::string_view text, std::size_t line) const
+    // An item that is none of the forms, named with where it stands: its
+    // source (standard input or a file) and line, none for an argument.
+    void BadItem(std::string_view text, std::string_view source, std::size_t line) const
     {
-        Say(Where(line) + Quoted(text) + " は" + WhyNotAnItem(text) + "。");
+        Say(Where(source, line) + Quoted(text) + " は" + WhyNotAnItem(text) + "。");
     }
 
     static std::string Quoted(std::string_view text) { return "'" + calc::VisibleControls(text) + "'"; }
 
 private:
-    static std::string Where(std::size_t line)
+    static std::string Where(std::string_view source, std::size_t line)
     {
-        return line == 0 ? std::string() : "標準入力の " + std::to_string(line) + " 行目: ";
+        return source.empty() ? std::string() : std::string(source) + " " + std::to_string(line) + " 行目: ";
     }
 
     static std::string WhyNotAnItem(std::string_view text)
@@ -71,7 +75,8 @@ class SetReader : public ItemSink {
 public:
     SetReader(ip::AddressSet &set, const Messages &messages) : set_(set), messages_(messages) {}
 
-    void FromArguments(bool value) { fromArguments_ = value; }
+    // Where the items come from, as a bad one names it; empty for an argument.
+    void From(std::string source) { source_ = std::move(source); }
     // Takes in what is still gathered; true unless an item was bad.
     bool Finish()
     {
@@ -85,7 +90,7 @@ public:
         const auto range = ip::ParseItem(text);
         if (!range) {
             bad_ = true;
-            messages_.BadItem(text, fromArguments_ ? 0 : line);
+            messages_.BadItem(text, source_, line);
         } else if (!bad_ && direct_) {
             set_.Add(*range);
         } else if (!bad_) {
@@ -121,23 +126,46 @@ private:
     std::size_t held_ = 0;      // ranges in set_
     std::size_t coalesced_ = 0; // ranges in set_ when it was last coalesced
     bool direct_ = false;       // items go straight into set_
-    bool fromArguments_ = true;
+    std::string source_;
     bool bad_ = false;
 };
+
+// Sources as a bad item's line names them: "標準入力の 3 行目".
+constexpr std::string_view kStandardInput = "標準入力の";
+
+// One argument's items: its text, or a file's ("@FILE"), or standard
+// input's ("-"); false where the file or standard input cannot be read.
+bool ReadArgument(std::string_view argument, SetReader &reader, const Messages &messages)
+{
+    if (argument != "-" && !argument.starts_with('@')) {
+        reader.From({});
+        ScanItems(argument, reader);
+        return true;
+    }
+    const bool standardInput = argument == "-";
+    const std::string path(argument.substr(1));
+    const std::string source = standardInput ? std::string(kStandardInput) : Messages::Quoted(path) + " の";
+    const int fd = standardInput ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        reader.From(source);
+        error = ReadItems(fd, reader);
+        if (!standardInput) close(fd);
+    }
+    if (error != 0)
+        messages.Say((standardInput ? std::string("標準入力") : Messages::Quoted(path)) + " を読めません: " +
+                     std::strerror(error));
+    return error == 0;
+}
 
 // Reads the arguments and, where asked, standard input into the set;
 // false after a bad item or a failed read, each said.
 bool ReadSet(const std::vector<std::string> &arguments, bool fromInput, SetReader &reader, const Messages &messages)
 {
-    for (const std::string &argument : arguments) ScanItems(argument, reader);
-    if (fromInput) {
-        reader.FromArguments(false);
-        if (const int error = ReadItems(STDIN_FILENO, reader); error != 0) {
-            messages.Say(std::string("標準入力を読めません: ") + std::strerror(error));
-            return false;
-        }
-    }
-    return reader.Finish();
+    bool read = true;
+    for (const std::string &argument : arguments) read = ReadArgument(argument, reader, messages) && read;
+    if (fromInput) read = ReadArgument("-", reader, messages) && read;
+    return reader.Finish() && read;
 }
 
 // The exit code after writing: a failed write is said; a reader that went
@@ -152,34 +180,9 @@ int Finish(Output &out, const Messages &messages, int code)
     return code;
 }
 
-// JSON arrays of one element a line, as Python's json.dumps(indent=2).
-class JsonArray {
-public:
-    explicit JsonArray(Output &out) : out_(out) { out_.Append('['); }
-    // Starts the next element; the caller writes it.
-    void Next()
-    {
-        out_.Append(first_ ? "\n  " : ",\n  ");
-        first_ = false;
-    }
-    void Close() { out_.Append(first_ ? "]\n" : "\n]\n"); }
-
-private:
-    Output &out_;
-    bool first_ = true;
-};
-
-std::optional<ip::Prefix> ReadNetwork(const Command &command, const Messages &messages)
-{
-    const std::string &text = command.items.front();
-    const auto network = ip::ParsePrefix(text);
-    if (!network) messages.Say(Messages::Quoted(text) + " はネットワークではありません（A.B.C.D/N または X:X::X/N）。");
-    return network;
-}
-
 int Split(const Command &command, const Messages &messages)
 {
-    const auto network = ReadNetwork(command, messages);
+    const auto network = ReadNetwork(command.items.front());
     if (!network) return 2;
     const ip::Family family = network->network.family;
     if (command.lengthAsMask && family == ip::Family::V6) {
@@ -197,23 +200,18 @@ int Split(const Command &command, const Messages &messages)
                      std::to_string(network->length) + " より短いので、分けられません。");
         return 2;
     }
+    if (const auto refusal = FormatRefusal(command.format, family == ip::Family::V6)) {
+        messages.Say(*refusal);
+        return 2;
+    }
     Output out(STDOUT_FILENO);
-    std::optional<JsonArray> array;
-    if (command.json) array.emplace(out);
     const ip::uint128 last = split->LastIndex();
+    SetWriter writer(out, command, last == ~ip::uint128{0} ? last : last + 1);
     for (ip::uint128 i = 0;; ++i) {
-        if (array) {
-            array->Next();
-            out.Append('"');
-            out.Append(split->At(i));
-            out.Append('"');
-        } else {
-            out.Append(split->At(i));
-            out.Append('\n');
-        }
+        writer.Add(split->At(i));
         if (i == last || out.Stopped()) break;
     }
-    if (array) array->Close();
+    writer.Close();
     return Finish(out, messages, 0);
 }
 
@@ -227,28 +225,7 @@ int Merge(const Command &command, const Messages &messages)
     const bool readExcluded = ReadSet(command.exclude, false, excludeReader, messages);
     if (!read || !readExcluded) return 2;
     if (!excluded.Empty()) set.Subtract(excluded);
-
-    Output out(STDOUT_FILENO);
-    std::optional<JsonArray> array;
-    if (command.json) array.emplace(out);
-    const auto line = [&](const auto &value) {
-        if (array) {
-            array->Next();
-            out.Append('"');
-            out.Append(value);
-            out.Append('"');
-        } else {
-            out.Append(value);
-            out.Append('\n');
-        }
-    };
-    set.ForEachRange([&](const ip::Range &range) {
-        if (out.Stopped()) return;
-        if (command.ranges) line(range);
-        else ip::ForEachPrefix(range, line);
-    });
-    if (array) array->Close();
-    return Finish(out, messages, 0);
+    return WriteSet(set, command);
 }
 
 // The items of --contains, kept as given until all are checked.
@@ -259,7 +236,7 @@ public:
     {
     }
 
-    void FromArguments(bool value) { fromArguments_ = value; }
+    void From(std::string source) { source_ = std::move(source); }
     bool Bad() const { return bad_; }
     bool AnyOutside() const { return anyOutside_; }
 
@@ -268,7 +245,7 @@ public:
         const auto range = ip::ParseItem(text);
         if (!range) {
             bad_ = true;
-            messages_.BadItem(text, fromArguments_ ? 0 : line);
+            messages_.BadItem(text, source_, line);
             return;
         }
         const bool inside = set_.Contains(*range);
@@ -293,7 +270,7 @@ private:
     const ip::AddressSet &set_;
     const Messages &messages_;
     bool keepOutside_;
-    bool fromArguments_ = true;
+    std::string source_;
     bool bad_ = false;
     bool anyOutside_ = false;
     std::string texts_; // the kept items' texts one after another
@@ -309,7 +286,7 @@ int Contains(const Command &command, const Messages &messages)
     ContainsReader reader(set, messages, command.json);
     for (const std::string &argument : command.items) ScanItems(argument, reader);
     if (command.fromStandardInput) {
-        reader.FromArguments(false);
+        reader.From(std::string(kStandardInput));
         if (const int error = ReadItems(STDIN_FILENO, reader); error != 0) {
             messages.Say(std::string("標準入力を読めません: ") + std::strerror(error));
             return 2;
@@ -365,16 +342,6 @@ private:
     std::vector<std::vector<std::string>> rows_;
 };
 
-// The first and last host of a subnet: IPv4 without its network and
-// broadcast addresses except in a /31 or /32, IPv6 every address.
-std::pair<ip::Address, ip::Address> HostRange(const ip::Prefix &subnet)
-{
-    const ip::Range all = ip::RangeOf(subnet);
-    if (subnet.network.family == ip::Family::V6 || subnet.length >= 31) return {all.first, all.last};
-    return {ip::Address{ip::Family::V4, all.first.value + 1}, ip::Address{ip::Family::V4, all.last.value - 1}};
-}
-
-
 void WritePlanJson(const ip::Plan &plan, Output &out)
 {
     out.Append("{\n  \"network\": \"");
@@ -382,7 +349,7 @@ void WritePlanJson(const ip::Plan &plan, Output &out)
     out.Append("\",\n  \"subnets\": [");
     bool first = true;
     for (const ip::PlannedSubnet &s : plan.subnets) {
-        const auto [firstHost, lastHost] = HostRange(s.prefix);
+        const auto [firstHost, lastHost] = ip::HostRange(s.prefix);
         out.Append(first ? "\n    {\n      \"name\": " : ",\n    {\n      \"name\": ");
         first = false;
         if (s.name.empty()) out.Append("null");
@@ -418,7 +385,7 @@ void WritePlanJson(const ip::Plan &plan, Output &out)
 
 int Plan(const Command &command, const Messages &messages)
 {
-    const auto network = ReadNetwork(command, messages);
+    const auto network = ReadNetwork(command.items.front());
     if (!network) return 2;
     const auto planned = ip::PlanSubnets(*network, command.requests);
     if (const auto *shortfall = std::get_if<ip::Shortfall>(&planned)) {
@@ -459,7 +426,7 @@ std::string PlanText(const ip::Plan &plan)
     Table table(right);
     table.Row(header);
     for (const ip::PlannedSubnet &s : plan.subnets) {
-        const auto [first, last] = HostRange(s.prefix);
+        const auto [first, last] = ip::HostRange(s.prefix);
         std::vector<std::string> row{s.name.empty() ? "-" : calc::VisibleControls(s.name), ip::Decimal(s.requested),
                                      ip::Format(s.prefix), ip::Format(first), ip::Format(last)};
         if (v4) row.push_back(ip::Format(ip::Last(s.prefix)));
@@ -470,6 +437,46 @@ std::string PlanText(const ip::Plan &plan)
     if (plan.unused.empty()) text += "なし\n";
     for (const ip::Prefix &p : plan.unused) text += ip::Format(p) + "\n";
     return text;
+}
+
+bool ReadSetArgument(std::string_view argument, ip::AddressSet &set)
+{
+    const Messages messages;
+    SetReader reader(set, messages);
+    const bool read = ReadArgument(argument, reader, messages);
+    return reader.Finish() && read;
+}
+
+std::optional<ip::Prefix> ReadNetwork(std::string_view text)
+{
+    const auto network = ip::ParsePrefix(text);
+    if (!network) Say(Messages::Quoted(text) + " はネットワークではありません（A.B.C.D/N または X:X::X/N）。");
+    return network;
+}
+
+void Say(const std::string &sentence)
+{
+    Messages().Say(sentence);
+}
+
+int Finished(Output &out, int code)
+{
+    return Finish(out, Messages(), code);
+}
+
+int WriteSet(const ip::AddressSet &set, const Command &command)
+{
+    if (const auto refusal = FormatRefusal(command.format, set.Size(ip::Family::V6) != ip::Count())) {
+        Say(*refusal);
+        return 2;
+    }
+    Output out(STDOUT_FILENO);
+    SetWriter writer(out, command, set.PrefixCount(ip::Family::V4) + set.PrefixCount(ip::Family::V6));
+    set.ForEachRange([&](const ip::Range &range) {
+        if (!out.Stopped()) writer.Add(range);
+    });
+    writer.Close();
+    return Finished(out, 0);
 }
 
 int RunSets(const Command &command)
@@ -492,6 +499,11 @@ int RunSets(const Command &command)
     case Action::Plan: return Plan(command, messages);
     case Action::Merge: return Merge(command, messages);
     case Action::Contains: return Contains(command, messages);
+    case Action::Intersect:
+    case Action::Compare:
+    case Action::Count:
+    case Action::Reduce:
+    case Action::Hosts: return RunAlgebra(command);
     default: return 2;
     }
 }

@@ -1,5 +1,6 @@
 #include "ip/plan.h"
 
+#include "ip/count.h"
 #include "ip/set.h"
 
 #include <algorithm>
@@ -11,56 +12,6 @@
 namespace ip {
 
 namespace {
-
-// A sum of powers of two up to 2^129, as many as a vector can hold: the
-// addresses a plan needs, which can pass 2^128.
-class AddressTotal {
-public:
-    void AddPowerOfTwo(int exponent)
-    {
-        std::size_t limb = static_cast<std::size_t>(exponent / 64);
-        std::uint64_t carry = std::uint64_t{1} << (exponent % 64);
-        for (; carry != 0 && limb < limbs_.size(); ++limb) {
-            limbs_[limb] += carry;
-            carry = limbs_[limb] < carry ? 1 : 0;
-        }
-    }
-
-    bool AtMostPowerOfTwo(int exponent) const
-    {
-        AddressTotal bound;
-        bound.AddPowerOfTwo(exponent);
-        return !std::lexicographical_compare(bound.limbs_.rbegin(), bound.limbs_.rend(), limbs_.rbegin(),
-                                             limbs_.rend());
-    }
-
-    std::string Decimal() const
-    {
-        constexpr std::uint64_t kChunk = 10'000'000'000'000'000'000u; // 10^19
-        auto limbs = limbs_;
-        std::string digits;
-        const auto isZero = [&] { return std::all_of(limbs.begin(), limbs.end(), [](auto l) { return l == 0; }); };
-        do {
-            uint128 remainder = 0;
-            for (auto limb = limbs.rbegin(); limb != limbs.rend(); ++limb) {
-                const uint128 value = (remainder << 64) | *limb;
-                *limb = static_cast<std::uint64_t>(value / kChunk);
-                remainder = value % kChunk;
-            }
-            auto chunk = static_cast<std::uint64_t>(remainder);
-            for (int i = 0; i < 19 && (chunk != 0 || !isZero()); ++i) {
-                digits.push_back(static_cast<char>('0' + chunk % 10));
-                chunk /= 10;
-            }
-        } while (!isZero());
-        if (digits.empty()) return "0";
-        std::reverse(digits.begin(), digits.end());
-        return digits;
-    }
-
-private:
-    std::array<std::uint64_t, 4> limbs_{};
-};
 
 // The smallest power of two of addresses whose subnet holds the hosts, as
 // its exponent, also where no subnet of the family is that large; 0 hosts
@@ -102,16 +53,16 @@ std::variant<Plan, Shortfall> PlanSubnets(const Prefix &network, std::span<const
     const Family family = network.network.family;
     const int networkBits = Bits(family) - network.length;
 
-    AddressTotal needed;
+    Count needed;
     std::optional<std::size_t> refused;
     std::vector<int> lengths(requests.size());
     for (std::size_t i = 0; i < requests.size(); ++i) {
         const int hostBits = HostBitsFor(family, requests[i].hosts);
-        if (hostBits >= 0) needed.AddPowerOfTwo(hostBits);
+        if (hostBits >= 0) needed += Count::PowerOfTwo(hostBits);
         if (!refused && (hostBits < 0 || hostBits > Bits(family))) refused = i;
         lengths[i] = Bits(family) - hostBits;
     }
-    if (refused || !needed.AtMostPowerOfTwo(networkBits))
+    if (refused || needed > Count::PowerOfTwo(networkBits))
         return Shortfall{needed.Decimal(), PowerOfTwo(networkBits), refused};
 
     // Largest first: every block placed so far is a multiple of the next

@@ -159,6 +159,23 @@ std::pmr::vector<std::pair<Value, Value>> Difference(const std::pmr::vector<std:
     return out;
 }
 
+// Both coalesced; the parts in both.
+template <class Value>
+std::pmr::vector<std::pair<Value, Value>> Intersection(const std::pmr::vector<std::pair<Value, Value>> &a,
+                                                       const std::pmr::vector<std::pair<Value, Value>> &b)
+{
+    std::pmr::vector<std::pair<Value, Value>> out;
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const Value first = std::max(a[i].first, b[j].first);
+        const Value last = std::min(a[i].second, b[j].second);
+        if (first <= last) out.emplace_back(first, last);
+        if (a[i].second < b[j].second) ++i;
+        else ++j;
+    }
+    return out;
+}
+
 // Coalesced: the one range that starts at or before first must reach last.
 template <class Value>
 bool Covers(const std::pmr::vector<std::pair<Value, Value>> &ranges, Value first, Value last)
@@ -177,6 +194,13 @@ Range RangeOf(const Prefix &prefix)
     const uint128 mask = Mask(family, prefix.length);
     const uint128 first = prefix.network.value & mask;
     return Range{Address{family, first}, Address{family, first | (MaxValue(family) & ~mask)}};
+}
+
+Range HostRange(const Prefix &prefix)
+{
+    const Range all = RangeOf(prefix);
+    if (prefix.network.family == Family::V6 || prefix.length >= 31) return all;
+    return Range{Address{Family::V4, all.first.value + 1}, Address{Family::V4, all.last.value - 1}};
 }
 
 std::optional<Range> ParseItem(std::string_view text)
@@ -228,6 +252,45 @@ void AddressSet::Subtract(const AddressSet &other)
     other.Normalize();
     if (!other.v4_.empty()) v4_ = Difference(v4_, other.v4_);
     if (!other.v6_.empty()) v6_ = Difference(v6_, other.v6_);
+}
+
+void AddressSet::Intersect(const AddressSet &other)
+{
+    Normalize();
+    other.Normalize();
+    v4_ = Intersection(v4_, other.v4_);
+    v6_ = Intersection(v6_, other.v6_);
+}
+
+bool operator==(const AddressSet &a, const AddressSet &b)
+{
+    a.Normalize();
+    b.Normalize();
+    return a.v4_ == b.v4_ && a.v6_ == b.v6_;
+}
+
+Count AddressSet::Size(Family family) const
+{
+    Normalize();
+    Count size;
+    // Each range's count less one, and the ones apart: the whole IPv6 space
+    // less one is the largest that fits 128 bits.
+    if (family == Family::V4) {
+        for (const V4Range &r : v4_) size += Count(uint128{r.second} - r.first + 1);
+    } else {
+        for (const V6Range &r : v6_) size += Count(r.second - r.first);
+        size += Count(v6_.size());
+    }
+    return size;
+}
+
+std::size_t AddressSet::PrefixCount(Family family) const
+{
+    std::size_t count = 0;
+    ForEachRange([&](const Range &range) {
+        if (range.first.family == family) ForEachPrefix(range, [&](const Prefix &) { ++count; });
+    });
+    return count;
 }
 
 bool AddressSet::Contains(const Range &range) const

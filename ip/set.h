@@ -2,8 +2,10 @@
 // ranges out.
 #pragma once
 
+#include "ip/count.h"
 #include "ip/prefix.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory_resource>
 #include <optional>
@@ -22,6 +24,11 @@ struct Range {
 };
 
 Range RangeOf(const Prefix &prefix);
+
+// The usable hosts of a network, as the report counts them: IPv4 without its
+// network and broadcast addresses, except that a /31 has both (RFC 3021)
+// and a /32 its one; IPv6 every address.
+Range HostRange(const Prefix &prefix);
 
 // One item of a set: an address, a prefix (with host bits set it stands for
 // its whole network) or a range "A-B" of one family, A not above B, blanks
@@ -48,9 +55,18 @@ public:
     void Add(const AddressSet &other);
     // Takes the addresses of other out of this set.
     void Subtract(const AddressSet &other);
+    // Keeps the addresses that other holds too.
+    void Intersect(const AddressSet &other);
     // Whether every address of the range is in the set.
     bool Contains(const Range &range) const;
     bool Empty() const;
+    // The same addresses, however they were added.
+    friend bool operator==(const AddressSet &a, const AddressSet &b);
+
+    // The addresses of the family in the set, 0 to 2^128.
+    Count Size(Family family) const;
+    // The fewest prefixes that are exactly the set's addresses of the family.
+    std::size_t PrefixCount(Family family) const;
 
     // The set as disjoint ranges that no two could be joined, IPv4 first,
     // each family ascending; calls emit(const Range &) for each.

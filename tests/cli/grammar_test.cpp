@@ -42,7 +42,7 @@ std::string Describe(const cli::Command &command)
     if (!command.set.empty()) text += " set " + command.set;
     for (const auto &item : command.items) text += " item " + item;
     for (const auto &item : command.exclude) text += " exclude " + item;
-    if (command.ranges) text += " ranges";
+    if (command.format == cli::SetFormat::Range) text += " ranges";
     for (const auto &argument : command.qtArguments) text += " qt " + argument;
     if (command.platformChosen) text += " platform";
     return text;
@@ -187,7 +187,7 @@ TEST(ReadCommand, RefusesNamingWhatItRefuses)
         {{"--print", "10.0.0.1", "--split", "26"}, "'--print' と '--split' は一緒に使えません"},
         {{"--merge", "--contains", "10.0.0.0/8", "10.0.0.1"}, "'--merge' と '--contains'"},
         {{"--plan", "5", "--split", "26", "10.0.0.0/24"}, "'--plan' と '--split'"},
-        {{"--split", "26", "10.0.0.0/24", "--ranges"}, "'--ranges' は --merge と使います"},
+        {{"--plan", "26", "10.0.0.0/24", "--ranges"}, "'--ranges' は --merge、--split"},
         {{"--contains", "10.0.0.0/8", "10.0.0.1", "--exclude", "10.0.0.0/9"}, "'--exclude' は --merge と使います"},
         {{"--json", "10.0.0.1"}, "'--json' は --print"},
         // bad addresses
