@@ -19,12 +19,12 @@ namespace cli {
 namespace {
 
 // Every set operand read, each bad item said; nothing after any.
-std::optional<std::vector<ip::AddressSet>> ReadSets(const Command &command)
+std::optional<std::vector<ip::AddressSet>> ReadOperands(const Command &command)
 {
-    std::vector<ip::AddressSet> sets(command.items.size());
-    bool read = true;
-    for (std::size_t i = 0; i < sets.size(); ++i) read = ReadSetArgument(command.items[i], sets[i]) && read;
-    if (!read) return std::nullopt;
+    std::vector<std::vector<std::string>> groups;
+    for (const std::string &item : command.items) groups.push_back({item});
+    std::vector<ip::AddressSet> sets(groups.size());
+    if (!ReadSets(groups, sets)) return std::nullopt;
     return sets;
 }
 
@@ -48,7 +48,7 @@ void WriteAll(SetWriter &writer, const ip::AddressSet &set, const Output &out)
 
 int Intersect(const Command &command)
 {
-    auto sets = ReadSets(command);
+    auto sets = ReadOperands(command);
     if (!sets) return 2;
     (*sets)[0].Intersect((*sets)[1]);
     return WriteSet((*sets)[0], command);
@@ -57,7 +57,7 @@ int Intersect(const Command &command)
 // Each group under its label, "なし" where it is empty; in JSON an object.
 int Compare(const Command &command)
 {
-    auto sets = ReadSets(command);
+    auto sets = ReadOperands(command);
     if (!sets) return 2;
     ip::AddressSet onlyA = (*sets)[0], onlyB = (*sets)[1];
     onlyA.Subtract((*sets)[1]);
@@ -88,7 +88,7 @@ int Compare(const Command &command)
 
 int Count(const Command &command)
 {
-    auto sets = ReadSets(command);
+    auto sets = ReadOperands(command);
     if (!sets) return 2;
     const ip::AddressSet &set = (*sets)[0];
     const ip::Count v4 = set.Size(ip::Family::V4), v6 = set.Size(ip::Family::V6);
@@ -135,7 +135,7 @@ int Count(const Command &command)
 
 int Reduce(const Command &command)
 {
-    auto sets = ReadSets(command);
+    auto sets = ReadOperands(command);
     if (!sets) return 2;
     const ip::AddressSet &set = (*sets)[0];
     if (const auto refusal = FormatRefusal(command.format, HoldsV6(set))) {

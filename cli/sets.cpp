@@ -20,6 +20,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace cli {
@@ -27,8 +29,18 @@ namespace {
 
 class Messages {
 public:
+    Messages() = default;
+    // Sentences kept in `said` rather than written, for a reader that runs
+    // beside another and should not mix its lines with the other's.
+    explicit Messages(std::string &said) : said_(&said) {}
+
     // One line on standard error.
-    void Say(const std::string &sentence) const { WriteText(stderr, "yonamiru: " + sentence + "\n"); }
+    void Say(const std::string &sentence) const
+    {
+        const std::string line = "yonamiru: " + sentence + "\n";
+        if (said_) *said_ += line;
+        else WriteText(stderr, line);
+    }
 
     // An item that is none of the forms, named with where it stands: its
     // source (standard input or a file) and line, none for an argument.
@@ -40,6 +52,8 @@ public:
     static std::string Quoted(std::string_view text) { return "'" + calc::VisibleControls(text) + "'"; }
 
 private:
+    std::string *said_ = nullptr;
+
     static std::string Where(std::string_view source, std::size_t line)
     {
         return source.empty() ? std::string() : std::string(source) + " " + std::to_string(line) + " 行目: ";
@@ -215,17 +229,14 @@ int Split(const Command &command, const Messages &messages)
     return Finish(out, messages, 0);
 }
 
-int Merge(const Command &command, const Messages &messages)
+int Merge(const Command &command)
 {
-    ip::AddressSet set;
-    SetReader reader(set, messages);
-    ip::AddressSet excluded;
-    SetReader excludeReader(excluded, messages);
-    const bool read = ReadSet(command.items, command.fromStandardInput, reader, messages);
-    const bool readExcluded = ReadSet(command.exclude, false, excludeReader, messages);
-    if (!read || !readExcluded) return 2;
-    if (!excluded.Empty()) set.Subtract(excluded);
-    return WriteSet(set, command);
+    std::vector<std::string> items = command.items;
+    if (command.fromStandardInput) items.emplace_back("-");
+    std::vector<ip::AddressSet> sets(2);
+    if (!ReadSets({items, command.exclude}, sets)) return 2;
+    if (!sets[1].Empty()) sets[0].Subtract(sets[1]);
+    return WriteSet(sets[0], command);
 }
 
 // The items of --contains, kept as given until all are checked.
@@ -439,12 +450,29 @@ std::string PlanText(const ip::Plan &plan)
     return text;
 }
 
-bool ReadSetArgument(std::string_view argument, ip::AddressSet &set)
+bool ReadSets(const std::vector<std::vector<std::string>> &groups, std::vector<ip::AddressSet> &sets)
 {
-    const Messages messages;
-    SetReader reader(set, messages);
-    const bool read = ReadArgument(argument, reader, messages);
-    return reader.Finish() && read;
+    std::vector<std::string> said(groups.size());
+    std::vector<char> read(groups.size());
+    const auto readGroup = [&](std::size_t g) {
+        const Messages messages(said[g]);
+        SetReader reader(sets[g], messages);
+        read[g] = ReadSet(groups[g], false, reader, messages);
+    };
+    // Each set beside the others: two files of a million items are read in
+    // the time of one. Where no thread can be started, one after another.
+    std::vector<std::thread> threads;
+    for (std::size_t g = 1; g < groups.size(); ++g) {
+        try {
+            threads.emplace_back(readGroup, g);
+        } catch (const std::system_error &) {
+            readGroup(g);
+        }
+    }
+    readGroup(0);
+    for (std::thread &thread : threads) thread.join();
+    for (const std::string &sentences : said) WriteText(stderr, sentences);
+    return std::all_of(read.begin(), read.end(), [](char r) { return r != 0; });
 }
 
 std::optional<ip::Prefix> ReadNetwork(std::string_view text)
@@ -497,7 +525,7 @@ int RunSets(const Command &command)
     switch (command.action) {
     case Action::Split: return Split(command, messages);
     case Action::Plan: return Plan(command, messages);
-    case Action::Merge: return Merge(command, messages);
+    case Action::Merge: return Merge(command);
     case Action::Contains: return Contains(command, messages);
     case Action::Intersect:
     case Action::Compare:

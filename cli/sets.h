@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cli {
 
@@ -22,11 +23,12 @@ namespace cli {
 // standard output.
 int RunSets(const Command &command);
 
-// Reads a set given as one argument: items separated by blanks or commas,
-// "@FILE" for a file's items, or "-" for standard input's. A bad item is
-// said on standard error with its text and where it stands (file and
-// line), and so is a file that cannot be read; false then.
-bool ReadSetArgument(std::string_view argument, ip::AddressSet &set);
+// Reads each group of arguments into the set of the same index, the groups
+// side by side. An argument is items separated by blanks or commas, "@FILE"
+// for a file's items, or "-" for standard input's. A bad item is said on
+// standard error with its text and where it stands (file and line), and so
+// is a file that cannot be read, in the order of the groups; false then.
+bool ReadSets(const std::vector<std::vector<std::string>> &groups, std::vector<ip::AddressSet> &sets);
 
 // The one network of --split, --plan and --hosts; a text that is none is
 // said on standard error.
