@@ -56,6 +56,7 @@ expect "intersect" 0 "10.1.0.0/29
 10.1.0.8/31
 2001:db8::/64" --intersect 10.0.0.0/8,2001:db8::/64 10.1.0.0-10.1.0.9,2001:db8::/32,192.0.2.1
 expect "intersect nothing" 0 "" --intersect 10.0.0.0/8 11.0.0.0/8
+expect "intersect in one address" 0 "10.0.0.255/32" --intersect 10.0.0.0/24 10.0.0.255-10.0.1.0
 expect "intersect a file" 0 "10.0.0.128/25
 10.0.1.0/25" --intersect @"$work/ours.txt" 10.0.0.128-10.0.1.255
 printf '10.0.0.0/30\n' >"$work/in"

@@ -273,7 +273,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     for (int i = 0; i < count; ++i) (data.ConsumeIntegralInRange(0, 3) == 0 ? itemsB : itemsA).push_back(next());
     // Now and then enough items for the set's radix sort, copies of those
     // read, moved in steps of a power of two.
-    if (!small && !itemsA.empty() && data.ConsumeIntegralInRange(0, 63) == 0) {
+    if (!small && !itemsA.empty() && data.ConsumeIntegralInRange(0, 31) == 0) {
         const int shift = data.ConsumeIntegralInRange(0, 20);
         for (std::size_t i = 1; itemsA.size() < 600 && i < 4000; ++i) {
             Range r = itemsA[i % itemsA.size()];

@@ -411,6 +411,10 @@ TEST(Reduce, CoversWithTheFewestAddedAddresses)
         // Joining the cheapest neighbours first would end at 42 added.
         {SetOf({"10.0.0.0/31", "10.0.0.9", "10.0.0.24", "10.0.0.30/31", "10.0.0.44/30", "10.0.0.53-10.0.0.56"}), 3,
          {"10.0.0.0/27", "10.0.0.44/30", "10.0.0.48/28"}, "38"},
+        // The best share of the budget between two halves is not the first
+        // that betters a smaller budget: 24 added with that one.
+        {SetOf({"10.0.0.7", "10.0.0.8/29", "10.0.0.30", "10.0.0.50", "10.0.0.53-10.0.0.54"}), 3,
+         {"10.0.0.0/28", "10.0.0.30/32", "10.0.0.48/29"}, "12"},
         // The budget goes where it saves the most: IPv6's far halves cost more.
         {SetOf({"10.0.0.0/24", "10.0.3.0/24", "2001:db8::/33", "2001:db8:c000::/34"}), 3,
          {"10.0.0.0/22", "2001:db8::/33", "2001:db8:c000::/34"}, "512"},
