@@ -6,6 +6,7 @@
 #include "cli/sets.h"
 #include "cli/terminal.h"
 #include "ip/count.h"
+#include "ip/plan.h"
 #include "ip/reduce.h"
 #include "ip/set.h"
 

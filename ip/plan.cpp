@@ -32,6 +32,13 @@ int HostBitsFor(Family family, uint128 hosts)
 
 } // namespace
 
+Range HostRange(const Prefix &prefix)
+{
+    const Range all = RangeOf(prefix);
+    if (prefix.network.family == Family::V6 || prefix.length >= 31) return all;
+    return Range{Address{Family::V4, all.first.value + 1}, Address{Family::V4, all.last.value - 1}};
+}
+
 uint128 UsableHosts(const Prefix &prefix)
 {
     const int hostBits = Bits(prefix.network.family) - prefix.length;

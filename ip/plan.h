@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ip/prefix.h"
+#include "ip/set.h"
 
 #include <cstddef>
 #include <optional>
@@ -16,6 +17,11 @@ struct Request {
     std::string name; // may be empty
     uint128 hosts = 0;
 };
+
+// The usable hosts of a subnet, first to last: IPv4 without its network and
+// broadcast addresses, except that a /31 has both (RFC 3021) and a /32 its
+// one; IPv6 every address.
+Range HostRange(const Prefix &prefix);
 
 // The usable hosts of a subnet: IPv4 2^(32-N)-2, both addresses of a /31
 // (RFC 3021) and the one of a /32; IPv6 every address, except that ::/0's

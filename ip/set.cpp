@@ -196,13 +196,6 @@ Range RangeOf(const Prefix &prefix)
     return Range{Address{family, first}, Address{family, first | (MaxValue(family) & ~mask)}};
 }
 
-Range HostRange(const Prefix &prefix)
-{
-    const Range all = RangeOf(prefix);
-    if (prefix.network.family == Family::V6 || prefix.length >= 31) return all;
-    return Range{Address{Family::V4, all.first.value + 1}, Address{Family::V4, all.last.value - 1}};
-}
-
 std::optional<Range> ParseItem(std::string_view text)
 {
     const auto dash = text.find('-');

@@ -25,11 +25,6 @@ struct Range {
 
 Range RangeOf(const Prefix &prefix);
 
-// The usable hosts of a network, as the report counts them: IPv4 without its
-// network and broadcast addresses, except that a /31 has both (RFC 3021)
-// and a /32 its one; IPv6 every address.
-Range HostRange(const Prefix &prefix);
-
 // One item of a set: an address, a prefix (with host bits set it stands for
 // its whole network) or a range "A-B" of one family, A not above B, blanks
 // allowed around the dash. Allocates nothing.

@@ -1,3 +1,4 @@
+#include "ip/plan.h"
 #include "ip/reduce.h"
 #include "ip/set.h"
 
