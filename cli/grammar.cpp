@@ -473,7 +473,10 @@ void Reader::Finish()
             Refuse("標準入力 '-' から読める集合は一つだけです。");
         break;
     }
-    case Action::Contains: TakeItems(false); break;
+    case Action::Contains:
+        TakeItems(false);
+        if (command_.set == "-" && command_.fromStandardInput) Refuse("標準入力 '-' から読める集合は一つだけです。");
+        break;
     case Action::Intersect: TakeSets("--intersect", 2, "10.0.0.0/8 @list.txt"); break;
     case Action::Compare: TakeSets("--compare", 2, "@old.txt @new.txt"); break;
     case Action::Count: TakeSets("--count", 1, "@list.txt"); break;

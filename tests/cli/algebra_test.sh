@@ -68,6 +68,8 @@ refused "intersect a missing file" 2 "nosuch.txt' を読めません" --intersec
 refused "intersect a bad item" 2 "'10.0.0.0/33'" --intersect 10.0.0.0/8 11.0.0.0/8,10.0.0.0/33
 refused "intersect one set" 2 "--intersect には二つの集合が要ります" --intersect 10.0.0.0/8
 refused "intersect twice standard input" 2 "一つだけ" --intersect - -
+printf '10.0.0.0/8\n' >"$work/ours8.txt"
+expect "contains within a file's set" 1 "10.1.2.3" --contains @"$work/ours8.txt" 10.1.2.3 11.0.0.1
 # A bad item in each set: both named, in the order given.
 run --intersect 10.0.0.0/8,x y
 ((status == 2)) && [ "$(sed -n 1p "$work/err" | grep -c "'x'")" -eq 1 ] && [ "$(sed -n 2p "$work/err" | grep -c "'y'")" -eq 1 ] &&
