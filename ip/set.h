@@ -74,6 +74,8 @@ private:
     using V6Range = std::pair<uint128, uint128>;
     mutable std::pmr::vector<V4Range> v4_;
     mutable std::pmr::vector<V6Range> v6_;
+    mutable std::size_t sorted4_ = 0; // the leading ranges already coalesced
+    mutable std::size_t sorted6_ = 0;
     mutable bool normal_ = true;
 };
 
