@@ -56,7 +56,8 @@ Parsed<Address> ParseAddress(std::string_view text);
 // "ADDRESS/N" (N decimal, 0 to Bits), IPv4 also "A.B.C.D/M.M.M.M" with a
 // contiguous mask or its inverse (a wildcard, "/0.0.0.255" is /24); or an
 // address alone, a prefix of one address. Host bits set are cleared:
-// "10.0.0.1/24" is 10.0.0.0/24. A zone is no part of a prefix.
+// "10.0.0.1/24" is 10.0.0.0/24. A zone is no part of a prefix. Blanks
+// around it are allowed.
 Parsed<Prefix> ParsePrefix(std::string_view text);
 
 // One item of a set: an address, a prefix (with host bits set it stands for

@@ -15,6 +15,7 @@ enum class Reading : std::uint8_t {
     Target,   // an address with or without a mask, as --print and the window read it
     Length,   // a prefix length or a mask, as --split reads it
     Requests, // host counts, name=count, separated by commas
+    Count,    // one host count
 };
 
 // The part of the text the problem is in.
@@ -59,6 +60,7 @@ enum class Problem : std::uint8_t {
     CountZero,
     CountAbove,       // a host count above 2^128 - 1
     NameEmpty,        // "=" with no name before it
+    NotIPv4,          // IPv6 where only IPv4 is read (the window's fields)
 };
 
 struct Reason {
