@@ -361,7 +361,8 @@ bool TargetValue(std::string_view text, Target &target, Reason &why)
     if (!DottedValue(text, begin, addressEnd, Part::Address, Problem::ZoneOnIPv4, v4.address, why)) return false;
     if (addressEnd != end) {
         std::size_t maskBegin = addressEnd + 1;
-        while (maskBegin < end && IsBlank(text[maskBegin])) ++maskBegin;
+        if (text[addressEnd] != '/')
+            while (maskBegin < end && IsBlank(text[maskBegin])) ++maskBegin;
         std::uint32_t mask = 0;
         if (text[addressEnd] == '/' && Find(text, '.', maskBegin, end) == end) {
             int length = 0;

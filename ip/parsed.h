@@ -90,6 +90,11 @@ public:
     // The reason; only where there is no value.
     const Reason &Why() const { return reason_; }
 
+    friend bool operator==(const Parsed &a, const Parsed &b)
+    {
+        return a.ok_ == b.ok_ && (a.ok_ ? a.value_ == b.value_ : a.reason_ == b.reason_);
+    }
+
 private:
     T value_{};
     Reason reason_{};

@@ -4,6 +4,7 @@
 // address, must read back from Format and FormatFull, and Format must write
 // what inet_ntop writes, except where glibc departs from RFC 5952.
 #include "ip/address.h"
+#include "ip/grammar.h"
 
 #include <arpa/inet.h>
 
