@@ -268,8 +268,12 @@ public:
         const bool inside = set_.Contains(*range);
         anyOutside_ = anyOutside_ || !inside;
         if (bad_ || (!inside && !keepOutside_)) return;
-        kept_.push_back(Kept{texts_.size(), text.size(), inside});
-        texts_.append(text);
+        // Written in ASCII, as every output is, also where given in full-width forms.
+        const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        const std::size_t offset = texts_.size();
+        if (ascii) texts_.append(text);
+        else texts_.append(ip::AsciiForms(text));
+        kept_.push_back(Kept{offset, texts_.size() - offset, inside});
     }
 
     void Overlong(std::size_t line) override
