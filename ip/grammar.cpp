@@ -59,7 +59,12 @@ Reason Stray(std::string_view text, std::size_t at, Part part, Problem percent =
 {
     const char c = text[at];
     if (IsControl(c)) return Fault(Problem::Control, part, at, 1);
-    if (c == '%' && percent != Problem::Unexpected) return Fault(percent, Part::Zone, at, text.size() - at);
+    if (c == '%' && percent != Problem::Unexpected) {
+        // The zone runs to the length or the range's dash, if either follows.
+        std::size_t end = at + 1;
+        while (end < text.size() && text[end] != '/' && text[end] != '-' && text[end] != ' ' && text[end] != '\t') ++end;
+        return Fault(percent, Part::Zone, at, end - at);
+    }
     // The whole character, also where it takes several bytes.
     std::size_t size = 1;
     const auto lead = static_cast<unsigned char>(c);
