@@ -235,7 +235,11 @@ bool AddressValue(std::string_view text, std::size_t begin, std::size_t end, Par
     }
     std::uint32_t value = 0;
     address.family = Family::V4;
-    if (!DottedValue(text, begin, end, part, Problem::ZoneOnIPv4, value, why)) return false;
+    if (!DottedValue(text, begin, end, part, Problem::ZoneOnIPv4, value, why)) [[unlikely]] {
+        // A colon after the dots makes it an IPv6 text, as ParseTarget reads it.
+        if (Find(text, ':', begin, end) != end) V6Value(text, begin, end, part, Problem::ZoneNotAllowed, address.value, why);
+        return false;
+    }
     address.value = value;
     return true;
 }
