@@ -36,7 +36,6 @@ ip::Parsed<ParsedAddress> ParseAddress(std::string_view text)
     ip::Reason reason;
     reason.problem = ip::Problem::NotIPv4;
     reason.reading = ip::Reading::Target;
-    reason.size = static_cast<std::uint32_t>(text.size());
     return reason;
 }
 
