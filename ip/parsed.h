@@ -63,14 +63,16 @@ enum class Problem : std::uint8_t {
     NotIPv4,          // IPv6 where only IPv4 is read (the window's fields)
 };
 
+// Written whole where a parser fails, so that a successful read pays for
+// none of it: Reason{} is the empty reason.
 struct Reason {
-    Problem problem = Problem::Empty;
-    Part part = Part::Whole;
-    Reading reading = Reading::Address;
-    std::uint8_t index = 0;   // the octet or group at fault, from 1; 0 where none is
-    std::uint16_t limit = 0;  // LengthAbove: 32 or 128
-    std::uint32_t at = 0;     // the characters at fault, as byte offsets in the text read
-    std::uint32_t size = 0;   // (with its full-width forms read as ASCII)
+    Problem problem;
+    Part part;
+    Reading reading;
+    std::uint8_t index;   // the octet or group at fault, from 1; 0 where none is
+    std::uint16_t limit;  // LengthAbove: 32 or 128
+    std::uint32_t at;     // the characters at fault, as byte offsets in the text read
+    std::uint32_t size;   // (with its full-width forms read as ASCII)
     friend constexpr bool operator==(const Reason &, const Reason &) = default;
 };
 
@@ -79,7 +81,7 @@ struct Reason {
 template <class T>
 class Parsed {
 public:
-    Parsed(T value) : value_(std::move(value)), ok_(true) {}
+    Parsed(T value) : value_(std::move(value)), reason_{}, ok_(true) {}
     Parsed(const Reason &reason) : reason_(reason) {}
 
     explicit operator bool() const { return ok_; }
@@ -90,14 +92,25 @@ public:
     // The reason; only where there is no value.
     const Reason &Why() const { return reason_; }
 
+    // A Parsed read in place: fill(T &value, Reason &why) says whether it
+    // read a value.
+    template <class Filler>
+    static Parsed Fill(Filler &&fill)
+    {
+        Parsed parsed;
+        parsed.ok_ = fill(parsed.value_, parsed.reason_);
+        return parsed;
+    }
+
     friend bool operator==(const Parsed &a, const Parsed &b)
     {
         return a.ok_ == b.ok_ && (a.ok_ ? a.value_ == b.value_ : a.reason_ == b.reason_);
     }
 
 private:
+    Parsed() {} // for Fill, which writes the one it reads
     T value_{};
-    Reason reason_{};
+    Reason reason_;
     bool ok_ = false;
 };
 
