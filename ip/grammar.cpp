@@ -140,6 +140,20 @@ std::size_t Find(std::string_view text, char c, std::size_t begin, std::size_t e
     return true;
 }
 
+// The reason for a group of five or more hex digits from `start` on, the
+// `count`th group before it; or, where a dot follows them, for the IPv4
+// tail they begin.
+[[gnu::cold, gnu::noinline]] Reason LongGroup(std::string_view text, std::size_t start, std::size_t end, int count,
+                                              Part part, Problem percent)
+{
+    std::size_t at = start;
+    while (at < end && HexValue(text[at]) != 16) ++at;
+    Reason why{};
+    std::uint32_t tail = 0;
+    if (at < end && text[at] == '.' && !DottedValue(text, start, end, part, percent, tail, why)) return why;
+    return Fault(Problem::GroupTooLong, part, start, at - start, count);
+}
+
 // RFC 4291's text forms from `begin` to `end`; a "%" is refused as `percent` says.
 bool V6Value(std::string_view text, std::size_t begin, std::size_t end, Part part, Problem percent, uint128 &value,
              Reason &why)
@@ -187,13 +201,6 @@ bool V6Value(std::string_view text, std::size_t begin, std::size_t end, Part par
             groups[count++] = static_cast<std::uint16_t>(tail);
             break;
         }
-        if (at < end && HexValue(text[at]) != 16) [[unlikely]] {
-            while (at < end && HexValue(text[at]) != 16) ++at;
-            std::uint32_t tail = 0;
-            if (at < end && text[at] == '.' && !DottedValue(text, start, end, part, percent, tail, why)) return false;
-            why = Fault(Problem::GroupTooLong, part, start, at - start, count + 1);
-            return false;
-        }
         if (count == 8) [[unlikely]] {
             why = Fault(Problem::TooManyGroups, part, begin, end - begin);
             return false;
@@ -201,7 +208,8 @@ bool V6Value(std::string_view text, std::size_t begin, std::size_t end, Part par
         groups[count++] = static_cast<std::uint16_t>(group);
         if (at == end) break;
         if (text[at] != ':') [[unlikely]] {
-            why = Stray(text, at, part, percent);
+            why = HexValue(text[at]) != 16 ? LongGroup(text, start, end, count, part, percent)
+                                           : Stray(text, at, part, percent);
             return false;
         }
         ++at;
