@@ -63,16 +63,14 @@ enum class Problem : std::uint8_t {
     NotIPv4,          // IPv6 where only IPv4 is read (the window's fields)
 };
 
-// Written whole where a parser fails, so that a successful read pays for
-// none of it: Reason{} is the empty reason.
 struct Reason {
-    Problem problem;
-    Part part;
-    Reading reading;
-    std::uint8_t index;   // the octet or group at fault, from 1; 0 where none is
-    std::uint16_t limit;  // LengthAbove: 32 or 128
-    std::uint32_t at;     // the characters at fault, as byte offsets in the text read
-    std::uint32_t size;   // (with its full-width forms read as ASCII)
+    Problem problem = Problem::Empty;
+    Part part = Part::Whole;
+    Reading reading = Reading::Address;
+    std::uint8_t index = 0;   // the octet or group at fault, from 1; 0 where none is
+    std::uint16_t limit = 0;  // LengthAbove: 32 or 128
+    std::uint32_t at = 0;     // the characters at fault, as byte offsets in the text read
+    std::uint32_t size = 0;   // (with its full-width forms read as ASCII)
     friend constexpr bool operator==(const Reason &, const Reason &) = default;
 };
 
@@ -81,7 +79,7 @@ struct Reason {
 template <class T>
 class Parsed {
 public:
-    Parsed(T value) : value_(std::move(value)), reason_{}, ok_(true) {}
+    Parsed(T value) : value_(std::move(value)), ok_(true) {}
     Parsed(const Reason &reason) : reason_(reason) {}
 
     explicit operator bool() const { return ok_; }
@@ -108,9 +106,9 @@ public:
     }
 
 private:
-    Parsed() {} // for Fill, which writes the one it reads
+    Parsed() = default;
     T value_{};
-    Reason reason_;
+    Reason reason_{};
     bool ok_ = false;
 };
 
