@@ -1,14 +1,17 @@
 #include "cli/sets.h"
 
+#include "calc/refusal.h"
 #include "calc/utf8.h"
 #include "calc/visible.h"
 #include "cli/algebra.h"
 #include "cli/items.h"
+#include "cli/lines.h"
 #include "cli/output.h"
 #include "cli/pages.h"
 #include "cli/setformat.h"
 #include "cli/terminal.h"
 #include "ip/plan.h"
+#include "ip/grammar.h"
 #include "ip/set.h"
 
 #include <algorithm>
@@ -42,14 +45,14 @@ public:
         else WriteText(stderr, line);
     }
 
-    // An item that is none of the forms, named with where it stands: its
-    // source (standard input or a file) and line, none for an argument.
-    void BadItem(std::string_view text, std::string_view source, std::size_t line) const
+    // An item the grammar refused, named with where it stands: its source
+    // (standard input or a file) and line, none for an argument.
+    void BadItem(std::string_view text, std::string_view source, std::size_t line, const ip::Reason &reason) const
     {
-        Say(Where(source, line) + Quoted(text) + " は" + WhyNotAnItem(text) + "。");
+        Say(Where(source, line) + calc::Refusal(text, reason));
     }
 
-    static std::string Quoted(std::string_view text) { return "'" + calc::VisibleControls(text) + "'"; }
+    void Overlong(std::string_view source, std::size_t line) const { Say(Where(source, line) + OverlongSaying()); }
 
 private:
     std::string *said_ = nullptr;
@@ -58,24 +61,6 @@ private:
     {
         return source.empty() ? std::string() : std::string(source) + " " + std::to_string(line) + " 行目: ";
     }
-
-    static std::string WhyNotAnItem(std::string_view text)
-    {
-        if (const auto dash = text.find('-'); dash != std::string_view::npos) {
-            const auto trim = [](std::string_view t) {
-                while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-                while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
-                return t;
-            };
-            const auto first = ip::ParseAddress(trim(text.substr(0, dash)));
-            const auto last = ip::ParseAddress(trim(text.substr(dash + 1)));
-            if (first && last && first->family != last->family)
-                return "範囲ではありません（IPv4 と IPv6 が混ざっています）";
-            if (first && last) return "範囲ではありません（始まりが終わりより後です）";
-        }
-        return "アドレス、プレフィックス、範囲 A-B のどれでもありません";
-    }
-
 };
 
 // Items read into a set; after a bad one, only checked. They gather in a
@@ -104,13 +89,19 @@ public:
         const auto range = ip::ParseItem(text);
         if (!range) {
             bad_ = true;
-            messages_.BadItem(text, source_, line);
+            messages_.BadItem(text, source_, line, range.Why());
         } else if (!bad_ && direct_) {
             set_.Add(*range);
         } else if (!bad_) {
             batch_.Add(*range);
             if (++batched_ == kBatch) Fold();
         }
+    }
+
+    void Overlong(std::size_t line) override
+    {
+        bad_ = true;
+        messages_.Overlong(source_, line);
     }
 
 private:
@@ -158,7 +149,7 @@ bool ReadArgument(std::string_view argument, SetReader &reader, const Messages &
     }
     const bool standardInput = argument == "-";
     const std::string path(argument.substr(1));
-    const std::string source = standardInput ? std::string(kStandardInput) : Messages::Quoted(path) + " の";
+    const std::string source = standardInput ? std::string(kStandardInput) : calc::Quoted(path) + " の";
     const int fd = standardInput ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
     int error = fd < 0 ? errno : 0;
     if (fd >= 0) {
@@ -167,7 +158,7 @@ bool ReadArgument(std::string_view argument, SetReader &reader, const Messages &
         if (!standardInput) close(fd);
     }
     if (error != 0)
-        messages.Say((standardInput ? std::string("標準入力") : Messages::Quoted(path)) + " を読めません: " +
+        messages.Say((standardInput ? std::string("標準入力") : calc::Quoted(path)) + " を読めません: " +
                      std::strerror(error));
     return error == 0;
 }
@@ -256,14 +247,24 @@ public:
         const auto range = ip::ParseItem(text);
         if (!range) {
             bad_ = true;
-            messages_.BadItem(text, source_, line);
+            messages_.BadItem(text, source_, line, range.Why());
             return;
         }
         const bool inside = set_.Contains(*range);
         anyOutside_ = anyOutside_ || !inside;
         if (bad_ || (!inside && !keepOutside_)) return;
-        kept_.push_back(Kept{texts_.size(), text.size(), inside});
-        texts_.append(text);
+        // Written in ASCII, as every output is, also where given in full-width forms.
+        const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        const std::size_t offset = texts_.size();
+        if (ascii) texts_.append(text);
+        else texts_.append(ip::AsciiForms(text));
+        kept_.push_back(Kept{offset, texts_.size() - offset, inside});
+    }
+
+    void Overlong(std::size_t line) override
+    {
+        bad_ = true;
+        messages_.Overlong(source_, line);
     }
 
     template <class Emit>
@@ -478,8 +479,11 @@ bool ReadSets(const std::vector<std::vector<std::string>> &groups, std::vector<i
 std::optional<ip::Prefix> ReadNetwork(std::string_view text)
 {
     const auto network = ip::ParsePrefix(text);
-    if (!network) Say(Messages::Quoted(text) + " はネットワークではありません（A.B.C.D/N または X:X::X/N）。");
-    return network;
+    if (!network) {
+        Say(calc::Refusal(text, network.Why()));
+        return std::nullopt;
+    }
+    return *network;
 }
 
 void Say(const std::string &sentence)
