@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <system_error>
 #include <thread>
@@ -83,6 +84,13 @@ public:
         return !bad_;
     }
     bool Bad() const { return bad_; }
+    // A part read by a reader of its own joins the set.
+    void Take(ip::AddressSet &part)
+    {
+        Fold();
+        set_.Add(part);
+        part = ip::AddressSet();
+    }
 
     void Item(std::string_view text, std::size_t line) override
     {
@@ -138,6 +146,93 @@ private:
 // Sources as a bad item's line names them: "標準入力の 3 行目".
 constexpr std::string_view kStandardInput = "標準入力の";
 
+// The bytes `from` to `to` of a file, whole lines, passed item by item.
+int ReadPart(int fd, off_t from, off_t to, ItemSink &sink)
+{
+    std::vector<char> buffer(std::size_t{1} << 17);
+    std::size_t held = 0; // an unfinished line at the buffer's start
+    while (from < to) {
+        if (held == buffer.size()) buffer.resize(buffer.size() * 2);
+        const auto want = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(buffer.size() - held), to - from));
+        const ssize_t n = pread(fd, buffer.data() + held, want, from);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) break;
+        from += n;
+        const std::size_t filled = held + static_cast<std::size_t>(n);
+        const auto *last = static_cast<const char *>(memrchr(buffer.data(), '\n', filled));
+        if (!last) {
+            held = filled;
+            continue;
+        }
+        const auto whole = static_cast<std::size_t>(last - buffer.data()) + 1;
+        ScanItems(std::string_view(buffer.data(), whole), sink);
+        held = filled - whole;
+        std::memmove(buffer.data(), buffer.data() + whole, held);
+    }
+    ScanItems(std::string_view(buffer.data(), held), sink);
+    return 0;
+}
+
+// Just past the first line break at or after `at`, or the end.
+off_t NextLine(int fd, off_t at, off_t end)
+{
+    std::array<char, 4096> chunk;
+    while (at < end) {
+        const ssize_t n = pread(fd, chunk.data(), chunk.size(), at);
+        if (n <= 0) return end;
+        if (const void *newline = std::memchr(chunk.data(), '\n', static_cast<std::size_t>(n)))
+            return at + (static_cast<const char *>(newline) - chunk.data()) + 1;
+        at += n;
+    }
+    return end;
+}
+
+// A regular file of several MiB is read in two halves side by side, cut at
+// a line break, each into a set of its own, which then join the reader's.
+// The second half does not know its lines' numbers, so where either holds a
+// bad item the file is read again, alone, to name each with its line.
+// False where the file is not worth halving (a pipe, or small); else
+// `error` is 0 or a failed read's errno.
+bool ReadInHalves(int fd, SetReader &reader, int &error)
+{
+    constexpr off_t kLeast = off_t{4} << 20;
+    struct stat info {};
+    const off_t start = lseek(fd, 0, SEEK_CUR);
+    if (start < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size - start < kLeast) return false;
+    if (std::thread::hardware_concurrency() < 2) return false;
+    const off_t end = info.st_size;
+    const std::array<off_t, 3> bounds{start, NextLine(fd, start + (end - start) / 2, end), end};
+    std::array<ip::AddressSet, 2> halves;
+    std::array<std::string, 2> unsaid;
+    std::array<int, 2> errors{};
+    std::array<bool, 2> bad{};
+    const auto readHalf = [&](std::size_t h) {
+        const Messages quiet(unsaid[h]);
+        SetReader half(halves[h], quiet);
+        errors[h] = ReadPart(fd, bounds[h], bounds[h + 1], half);
+        bad[h] = !half.Finish();
+    };
+    std::thread other;
+    try {
+        other = std::thread(readHalf, 1);
+    } catch (const std::system_error &) {
+        return false;
+    }
+    readHalf(0);
+    other.join();
+    lseek(fd, end, SEEK_SET);
+    error = errors[0] != 0 ? errors[0] : errors[1];
+    if (error != 0) return true;
+    if (bad[0] || bad[1]) {
+        lseek(fd, start, SEEK_SET);
+        error = ReadItems(fd, reader);
+        return true;
+    }
+    for (ip::AddressSet &half : halves) reader.Take(half);
+    return true;
+}
+
 // One argument's items: its text, or a file's ("@FILE"), or standard
 // input's ("-"); false where the file or standard input cannot be read.
 bool ReadArgument(std::string_view argument, SetReader &reader, const Messages &messages)
@@ -154,7 +249,7 @@ bool ReadArgument(std::string_view argument, SetReader &reader, const Messages &
     int error = fd < 0 ? errno : 0;
     if (fd >= 0) {
         reader.From(source);
-        error = ReadItems(fd, reader);
+        if (!ReadInHalves(fd, reader, error)) error = ReadItems(fd, reader);
         if (!standardInput) close(fd);
     }
     if (error != 0)
@@ -523,6 +618,10 @@ int RunSets(const Command &command)
     // its earlier copies.
     mallopt(M_MMAP_THRESHOLD, 4 << 20);
     mallopt(M_TRIM_THRESHOLD, 16 << 20);
+    // The readers' threads take their buffers from the one heap too, where a
+    // freed buffer serves the next reader, rather than each keep an arena of
+    // its own that it does not give back.
+    mallopt(M_ARENA_MAX, 1);
     static LargePages largePages;
     std::pmr::set_default_resource(&largePages);
     const Messages messages;

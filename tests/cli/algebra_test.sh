@@ -75,6 +75,16 @@ run --intersect 10.0.0.0/8,x y
 ((status == 2)) && [ "$(sed -n 1p "$work/err" | grep -c "'x'")" -eq 1 ] && [ "$(sed -n 2p "$work/err" | grep -c "'y'")" -eq 1 ] &&
   [ ! -s "$work/out" ] || fail "two bad sets: $(cat "$work/err")"
 
+# A file of some MiB is read in halves side by side: the same set as through
+# a pipe, and a bad item in the second half still named with its line.
+# Every other address, so that a line lost would show.
+awk 'BEGIN { for (i = 0; i < 400000; i++) { v = 2 * i + 1; printf "10.%d.%d.%d\n", int(v / 65536), int(v / 256) % 256, v % 256 } }' >"$work/large.txt"
+[ "$(wc -c <"$work/large.txt")" -gt $((4 << 20)) ] || fail "large.txt is not large: $(wc -c <"$work/large.txt")"
+cat "$work/large.txt" | env LC_ALL=C.UTF-8 "$program" --merge >"$work/piped"
+expect "a large file" 0 "$(cat "$work/piped")" --merge @"$work/large.txt"
+sed -i '399990s/.*/10.0.0.0\/99/' "$work/large.txt"
+refused "a large file's bad line" 2 "large.txt' の 399990 行目: '10.0.0.0/99'" --count @"$work/large.txt"
+
 # --- compare
 expect "compare" 1 "A だけ
 10.0.1.128/25
