@@ -88,7 +88,8 @@ public:
     void Take(ip::AddressSet &part)
     {
         Fold();
-        set_.Add(part);
+        if (set_.Empty()) set_ = std::move(part);
+        else set_.Add(part);
         part = ip::AddressSet();
     }
 
