@@ -124,7 +124,7 @@ std::variant<Plan, Shortfall, PlanConflict> PlanAround(const Prefix &network, st
 
 // The addresses of the network outside the used ones: as the fewest
 // prefixes in address order, or with a length, the first free prefix of
-// that length (none where none is left). A used item not all inside the
+// that length (an empty list where none is left). A used item not all inside the
 // network is a conflict (UsedOutside), as is a length shorter than the
 // network's or longer than the family's (BadLength).
 std::variant<std::vector<Prefix>, PlanConflict> Free(const Prefix &network, std::span<const Range> used,
