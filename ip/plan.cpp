@@ -116,9 +116,9 @@ std::optional<int> LengthFor(Family family, uint128 hosts)
 
 namespace {
 
-// The text of a used item as the user would have written it: an address, a
-// prefix where it is one, or "A-B".
-std::string Describe(const Range &range)
+} // namespace
+
+std::string ItemText(const Range &range)
 {
     if (range.first == range.last) return Format(range.first);
     std::optional<Prefix> single;
@@ -130,6 +130,8 @@ std::string Describe(const Range &range)
     if (count == 1) return Format(*single);
     return Format(range);
 }
+
+namespace {
 
 std::string Named(std::string_view kind, const NamedPrefix &subnet)
 {
@@ -153,7 +155,7 @@ std::optional<PlanConflict> UsedOutside(const Prefix &network, std::span<const R
     for (std::size_t i = 0; i < used.size(); ++i) {
         if (Inside(used[i], whole)) continue;
         return PlanConflict{PlanConflict::Kind::UsedOutside, i, std::nullopt,
-                            "使用中の " + Describe(used[i]) + " は " + Format(network) + " の中にありません。"};
+                            "使用中の " + ItemText(used[i]) + " は " + Format(network) + " の中にありません。"};
     }
     return std::nullopt;
 }
@@ -331,7 +333,7 @@ std::variant<Plan, Shortfall, PlanConflict> PlanAround(const Prefix &given, std:
             for (std::size_t k = blocks[b].from; k < blocks[b].to; ++k)
                 if (Overlap(usedRanges[usedOrder[k]], f)) other = std::min(other, usedOrder[k]);
             return PlanConflict{PlanConflict::Kind::FixedOverUsed, i, other,
-                                Named("固定", fixed[i]) + " は使用中の " + Describe(usedRanges[other]) + " と重なります。"};
+                                Named("固定", fixed[i]) + " は使用中の " + ItemText(usedRanges[other]) + " と重なります。"};
         }
     }
 

@@ -29,6 +29,10 @@ struct UsedItem {
     friend bool operator==(const UsedItem &, const UsedItem &) = default;
 };
 
+// A range as a set's item is written: an address where it is one, a prefix
+// where it is one, else "A-B".
+std::string ItemText(const Range &range);
+
 // A subnet with its name or label (may be empty): a fixed assignment, which
 // keeps its place, or a block of the used addresses.
 struct NamedPrefix {

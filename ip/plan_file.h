@@ -109,12 +109,15 @@ public:
 private:
     struct Line {
         PlanLineKind kind;
-        std::string text;  // without the line break
-        std::string_view end;  // "\n", "\r\n", or "" for a last line without one
+        std::string text; // without the line break
+        bool crlf = false;
     };
+    template <class Value>
+    void UpdateKind(PlanLineKind kind, const std::vector<Value> &before, const std::vector<Value> &after);
     std::vector<Line> lines_;
     PlanContent content_;
     bool byteOrderMark_ = false;
+    bool finalBreak_ = true; // whether the last line ends in a line break
 };
 
 // A name or label as a plan file keeps it: blanks at both ends taken off,
