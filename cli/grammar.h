@@ -46,6 +46,9 @@ struct Command {
     Action action = Action::Window;
     // Window: the address, if given; Print: the address, none with `-`.
     std::optional<Target> target;
+    // Window: open the subnet planner, on the network in `items` or the plan
+    // file in `planFile` where one is given.
+    bool planner = false;
     // Print with `-`; Merge with no items or `-` among them; Contains with `-`.
     bool fromStandardInput = false;
     bool json = false;
@@ -58,6 +61,7 @@ struct Command {
     std::vector<ip::Request> requests;
     // Plan: the plan file of --plan @FILE, which gives the requests, the
     // network, the used addresses and the fixed subnets; empty without one.
+    // Window with the planner: the plan file it opens.
     std::string planFile;
     // Plan and Free: the sets of --used as given (items separated by
     // commas, @FILE or -), in order.
@@ -89,6 +93,9 @@ Command ReadCommand(int argc, const char *const argv[]);
 // One address as --print reads it, from the command line or a line of
 // standard input: IPv4 as the window reads it, or IPv6 with or without /N.
 std::optional<Target> ReadTarget(std::string_view text);
+
+// How plan files are named, as the desktop knows them: "plan.yplan".
+inline constexpr std::string_view kPlanFileSuffix = ".yplan";
 
 // The sentence that refuses a text as no address, naming it.
 std::string NotAnAddress(std::string_view text);

@@ -17,6 +17,7 @@ struct Entry {
 // "\u00a0" keeps a pair such as "A.B.C.D M.M.M.M" on one line.
 constexpr Entry kUsage[] = {
     {"", "yonamiru [Qt のオプション] [アドレス [マスク]]"},
+    {"", "yonamiru --planner [Qt のオプション] [ネットワーク | 計画ファイル]"},
     {"", "yonamiru --print [--json] [--color=いつ] アドレス\u00a0[マスク]"},
     {"", "yonamiru --print [--json] [--color=いつ] -"},
     {"", "yonamiru --split 長さ ネットワーク [--json]"},
@@ -61,6 +62,9 @@ constexpr Entry kOptions[] = {
     {"--contains 集合 項目…",
      "集合（コンマで区切った項目）にすべて含まれる項目を、与えたとおりに書きます。"
      "含まれない項目があれば終了コード 1。"},
+    {"--planner [ネットワーク|ファイル]",
+     "サブネット計画のウィンドウを開きます。ネットワークを与えるとそのネットワークを、計画ファイル"
+     "（.yplan）を与えるとそのファイルを開きます。計画ファイルはアドレスの代わりに与えても開きます。"},
     {"-h, --help", "この説明を表示して終了します。"},
     {"-v, --version", "バージョンを表示して終了します。"},
     {"--", "これより後の引数をオプションとして読みません。"},

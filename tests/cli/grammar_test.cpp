@@ -45,6 +45,8 @@ std::string Describe(const cli::Command &command)
     if (command.ranges) text += " ranges";
     for (const auto &argument : command.qtArguments) text += " qt " + argument;
     if (command.platformChosen) text += " platform";
+    if (command.planner) text += " planner";
+    if (!command.planFile.empty()) text += " file " + command.planFile;
     return text;
 }
 
@@ -110,6 +112,14 @@ TEST(ReadCommand, ReadsEachForm)
         {{"--print", "--", "10.0.0.1"}, Expected(kPrint, " v4 10.0.0.1")},
         {{"--merge", "--", "-"}, Expected(kMerge, " stdin")},
         {{"--", "10.0.0.1"}, Expected(kWindow, " v4 10.0.0.1")},
+        // The planner, on a network or a plan file; a plan file alone opens it too.
+        {{"--planner"}, Expected(kWindow, " planner")},
+        {{"--planner", "10.0.0.0/22"}, Expected(kWindow, " item 10.0.0.0/22 planner")},
+        {{"--planner", "2001:db8::/48", "-platform", "xcb"}, Expected(kWindow, " item 2001:db8::/48 qt -platform qt xcb platform planner")},
+        {{"--planner", "plans/floor 3.yplan"}, Expected(kWindow, " planner file plans/floor 3.yplan")},
+        {{"--planner", "10.0.0.0/33"}, Expected(kWindow, " planner file 10.0.0.0/33")},
+        {{"office.yplan"}, Expected(kWindow, " planner file office.yplan")},
+        {{"--", "-odd.yplan"}, Expected(kWindow, " planner file -odd.yplan")},
     };
     for (const auto &c : cases) {
         std::string label;
@@ -190,6 +200,11 @@ TEST(ReadCommand, RefusesNamingWhatItRefuses)
         {{"--split", "26", "10.0.0.0/24", "--ranges"}, "'--ranges' は --merge と使います"},
         {{"--contains", "10.0.0.0/8", "10.0.0.1", "--exclude", "10.0.0.0/9"}, "'--exclude' は --merge と使います"},
         {{"--json", "10.0.0.1"}, "'--json' は --print"},
+        {{"--planner", "--print", "10.0.0.1"}, "'--planner' と '--print' は一緒に使えません"},
+        {{"--planner", "10.0.0.0/24", "10.0.1.0/24"}, "--planner には一つのネットワークか計画ファイル"},
+        {{"--planner=10.0.0.0/24"}, "'--planner' は値を取りません"},
+        {{"--planner", "--json"}, "'--json' は --print"},
+        {{"--print", "office.yplan"}, "'office.yplan' はアドレスではありません"},
         // bad addresses
         {{"--print"}, "--print には計算するアドレスが要ります"},
         {{"--print", ""}, "'' はアドレスではありません"},
