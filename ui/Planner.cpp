@@ -122,6 +122,19 @@ QStringList UsedEntries(const QString &text)
     return entries;
 }
 
+// A used item as a person writes it: an address, a prefix, or else a range.
+QString UsedText(const ip::Range &range)
+{
+    std::vector<ip::Prefix> prefixes;
+    ip::ForEachPrefix(range, [&](const ip::Prefix &prefix) {
+        if (prefixes.size() < 2) prefixes.push_back(prefix);
+    });
+    if (prefixes.size() != 1) return QString::fromStdString(ip::Format(range));
+    const ip::Prefix &prefix = prefixes.front();
+    return QString::fromStdString(prefix.length == ip::Bits(prefix.network.family) ? ip::Format(prefix.network)
+                                                                                   : ip::Format(prefix));
+}
+
 // Why a file could not be read or written, in the window's words.
 QString ReadReason(const QFile &file)
 {
@@ -754,7 +767,7 @@ void Planner::ShowContent(const ip::PlanDocument &document)
     Inputs inputs;
     for (auto &row : rows) inputs.rows << std::move(row.second);
     for (const ip::UsedItem &item : content.used) {
-        QString line = Text(ip::Format(item.range));
+        QString line = UsedText(item.range);
         if (!item.label.empty()) line += u' ' + Text(item.label);
         inputs.used += line + u'\n';
     }
