@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "Contrast.h"
 #include "Planner.h"
+#include "PlannerState.h"
 #include "SubnetModel.h"
 #include "SubnetView.h"
 #include "Theme.h"
@@ -20,6 +21,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -116,9 +118,21 @@ QStringList Letters(const QMenu &menu)
 class PlannerTest : public QObject {
     Q_OBJECT
 
+    QTemporaryDir config;
+
 private Q_SLOTS:
-    void initTestCase() { ConfigureApplication(); }
-    void cleanup() { QApplication::setPalette(QApplication::style()->standardPalette()); }
+    void initTestCase()
+    {
+        // Each planner opened from the main window starts afresh.
+        QVERIFY(config.isValid());
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        ConfigureApplication();
+    }
+    void cleanup()
+    {
+        QFile::remove(PlannerStatePath());
+        QApplication::setPalette(QApplication::style()->standardPalette());
+    }
 
     void splitRows_data()
     {
