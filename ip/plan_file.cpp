@@ -214,7 +214,10 @@ std::variant<PlanDocument, PlanFileError> PlanDocument::Read(std::string_view te
         }
         kept.text = line;
         const std::string_view body = Trimmed(line);
-        const auto [keyword, rest] = FirstWord(body);
+        // Plain names rather than a structured binding, which lambdas
+        // below cannot take in C++20 with every compiler.
+        const auto words = FirstWord(body);
+        const std::string_view keyword = words.first, rest = words.second;
         if (number == 1) {
             const auto [version, more] = FirstWord(rest);
             if (keyword != kPlanFormat)
@@ -229,7 +232,8 @@ std::variant<PlanDocument, PlanFileError> PlanDocument::Read(std::string_view te
             document.lines_.push_back(std::move(kept));
             continue;
         }
-        const auto [value, name] = FirstWord(rest);
+        const auto fields = FirstWord(rest);
+        const std::string_view value = fields.first, name = fields.second;
         const auto alone = [&](std::string_view form) -> std::optional<PlanFileError> {
             if (name.empty()) return std::nullopt;
             return fail(std::string(keyword) + " の行には " + std::string(form) + " のほかに何も書きません（" +
