@@ -33,7 +33,7 @@ public:
 
     // An item that is none of the forms, named with its line where it comes
     // from standard input (line 0 for an argument).
-    void BadItem(std::string_view text, std::size_t line, std::string_view source = "標準入力") const
+    void BadItem(std::string_view text, std::size_t line, std::string_view source = "標準入力の") const
     {
         Say(Where(line, source) + Quoted(text) + " は" + WhyNotAnItem(text) + "。");
     }
@@ -43,7 +43,7 @@ public:
 private:
     static std::string Where(std::size_t line, std::string_view source)
     {
-        return line == 0 ? std::string() : std::string(source) + " の " + std::to_string(line) + " 行目: ";
+        return line == 0 ? std::string() : std::string(source) + " " + std::to_string(line) + " 行目: ";
     }
 
     static std::string WhyNotAnItem(std::string_view text)
@@ -208,7 +208,8 @@ std::variant<std::string, int> ReadFile(const std::string &path)
 class RangeList : public ItemSink {
 public:
     RangeList(std::vector<ip::Range> &ranges, const Messages &messages) : ranges_(ranges), messages_(messages) {}
-    // Where the items come from, for a bad one's message; none for an argument.
+    // Where the items come from, as "標準入力の", for a bad one's message;
+    // none for an argument.
     void From(std::string source) { source_ = std::move(source); }
     bool Bad() const { return bad_; }
 
@@ -238,7 +239,7 @@ std::optional<std::vector<ip::Range>> ReadUsed(const Command &command, const Mes
     RangeList list(ranges, messages);
     for (const std::string &set : command.used) {
         if (set == "-") {
-            list.From("標準入力");
+            list.From("標準入力の");
             if (const int error = ReadItems(STDIN_FILENO, list); error != 0) {
                 messages.Say(std::string("標準入力を読めません: ") + std::strerror(error));
                 return std::nullopt;
@@ -250,7 +251,7 @@ std::optional<std::vector<ip::Range>> ReadUsed(const Command &command, const Mes
                 messages.Say(Messages::Quoted(path) + " を読めません: " + std::strerror(*error));
                 return std::nullopt;
             }
-            list.From(calc::VisibleControls(path));
+            list.From(calc::VisibleControls(path) + " の");
             ScanItems(std::get<std::string>(text), list);
         } else {
             list.From({});

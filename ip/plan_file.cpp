@@ -214,7 +214,10 @@ std::variant<PlanDocument, PlanFileError> PlanDocument::Read(std::string_view te
         }
         kept.text = line;
         const std::string_view body = Trimmed(line);
-        const auto [keyword, rest] = FirstWord(body);
+        // Plain names rather than a structured binding, which lambdas
+        // below cannot take in C++20 with every compiler.
+        const auto words = FirstWord(body);
+        const std::string_view keyword = words.first, rest = words.second;
         if (number == 1) {
             const auto [version, more] = FirstWord(rest);
             if (keyword != kPlanFormat)
@@ -229,7 +232,8 @@ std::variant<PlanDocument, PlanFileError> PlanDocument::Read(std::string_view te
             document.lines_.push_back(std::move(kept));
             continue;
         }
-        const auto [value, name] = FirstWord(rest);
+        const auto fields = FirstWord(rest);
+        const std::string_view value = fields.first, name = fields.second;
         const auto alone = [&](std::string_view form) -> std::optional<PlanFileError> {
             if (name.empty()) return std::nullopt;
             return fail(std::string(keyword) + " の行には " + std::string(form) + " のほかに何も書きません（" +
@@ -287,6 +291,49 @@ std::variant<PlanDocument, PlanFileError> PlanDocument::Read(std::string_view te
     return document;
 }
 
+namespace {
+
+// The pairs (i, j) of equal values before[i] == after[j] that keep the most
+// lines, increasing in both: the ends that agree, and between them a longest
+// common subsequence where it is small enough to find; where it is not, the
+// values between are only paired in place.
+template <class Value>
+std::vector<std::pair<std::size_t, std::size_t>> Matches(const std::vector<Value> &before,
+                                                         const std::vector<Value> &after)
+{
+    const std::size_t n = before.size(), m = after.size();
+    std::size_t head = 0;
+    while (head < n && head < m && before[head] == after[head]) ++head;
+    std::size_t tail = 0;
+    while (tail < n - head && tail < m - head && before[n - 1 - tail] == after[m - 1 - tail]) ++tail;
+    std::vector<std::pair<std::size_t, std::size_t>> matches;
+    for (std::size_t k = 0; k < head; ++k) matches.emplace_back(k, k);
+    const std::size_t a = n - head - tail, b = m - head - tail;
+    constexpr std::size_t kMostCells = std::size_t{1} << 20;
+    if (a > 0 && b > 0 && (a + 1) * (b + 1) <= kMostCells) {
+        // longest[i][j]: the longest common run of before[head + i..] and after[head + j..].
+        std::vector<std::uint32_t> longest((a + 1) * (b + 1), 0);
+        const auto at = [&](std::size_t i, std::size_t j) -> std::uint32_t & { return longest[i * (b + 1) + j]; };
+        for (std::size_t i = a; i-- > 0;)
+            for (std::size_t j = b; j-- > 0;)
+                at(i, j) = before[head + i] == after[head + j] ? at(i + 1, j + 1) + 1
+                                                               : std::max(at(i + 1, j), at(i, j + 1));
+        for (std::size_t i = 0, j = 0; i < a && j < b;) {
+            if (before[head + i] == after[head + j]) {
+                matches.emplace_back(head + i++, head + j++);
+            } else if (at(i + 1, j) >= at(i, j + 1)) {
+                ++i;
+            } else {
+                ++j;
+            }
+        }
+    }
+    for (std::size_t k = tail; k > 0; --k) matches.emplace_back(n - k, m - k);
+    return matches;
+}
+
+} // namespace
+
 template <class Value>
 void PlanDocument::UpdateKind(PlanLineKind kind, const std::vector<Value> &before, const std::vector<Value> &after)
 {
@@ -294,41 +341,49 @@ void PlanDocument::UpdateKind(PlanLineKind kind, const std::vector<Value> &befor
     for (std::size_t i = 0; i < lines_.size(); ++i)
         if (lines_[i].kind == kind) at.push_back(i);
     const std::size_t n = before.size(), m = after.size();
-    std::size_t head = 0;
-    while (head < n && head < m && before[head] == after[head]) ++head;
-    std::size_t tail = 0;
-    while (tail < n - head && tail < m - head && before[n - 1 - tail] == after[m - 1 - tail]) ++tail;
-    const std::size_t paired = std::min(n, m) - head - tail;
-    for (std::size_t k = head; k < head + paired; ++k) lines_[at[k]].text = LineText(after[k]);
-    if (n == m) return;
+    auto matches = Matches(before, after);
+    if (matches.size() == n && n == m) return;
+    matches.emplace_back(n, m);
 
-    const bool crlf = lines_.front().crlf;
-    std::vector<Line> added;
-    for (std::size_t k = head + paired; k < m - tail; ++k) added.push_back(Line{kind, LineText(after[k]), crlf});
-    std::vector<bool> gone(lines_.size(), false);
-    for (std::size_t k = head + paired; k < n - tail; ++k) gone[at[k]] = true;
-
-    // Where the added lines go: after the last kept one before them, else
-    // before the first after them; for a kind the file lacks, after the
-    // kinds that come before it, else before those after it, else at the end.
-    std::size_t insert = lines_.size();
-    if (n > 0) {
-        insert = head + paired > 0 ? at[head + paired - 1] + 1 : at[n - tail];
-    } else {
-        std::optional<std::size_t> after;
-        std::optional<std::size_t> beforeLater;
+    // For a kind the file lacks: after the kinds that come before it, else
+    // before those after it, else at the end.
+    std::size_t absent = lines_.size();
+    if (n == 0) {
+        std::optional<std::size_t> afterEarlier, beforeLater;
         for (std::size_t i = 0; i < lines_.size(); ++i) {
-            const PlanLineKind k = lines_[i].kind;
-            if (Rank(k) < kKindOrder.size() && Rank(k) < Rank(kind)) after = i + 1;
-            if (Rank(k) < kKindOrder.size() && Rank(k) > Rank(kind) && !beforeLater) beforeLater = i;
+            const std::size_t rank = Rank(lines_[i].kind);
+            if (rank >= kKindOrder.size()) continue;
+            if (rank < Rank(kind)) afterEarlier = i + 1;
+            if (rank > Rank(kind) && !beforeLater) beforeLater = i;
         }
-        if (after) insert = *after;
-        else if (beforeLater) insert = *beforeLater;
+        absent = afterEarlier ? *afterEarlier : beforeLater.value_or(lines_.size());
     }
+
+    // Between two kept lines, the old lines are written anew with the new
+    // values in turn; old ones left over go, new ones left over follow the
+    // last line of the gap (or come before the next kept line).
+    const bool crlf = lines_.front().crlf;
+    std::vector<bool> gone(lines_.size(), false);
+    std::vector<std::pair<std::size_t, Line>> added; // before which line
+    std::size_t oldFrom = 0, newFrom = 0;
+    for (const auto &[keptOld, keptNew] : matches) {
+        const std::size_t rewritten = std::min(keptOld - oldFrom, keptNew - newFrom);
+        for (std::size_t k = 0; k < rewritten; ++k) lines_[at[oldFrom + k]].text = LineText(after[newFrom + k]);
+        for (std::size_t k = oldFrom + rewritten; k < keptOld; ++k) gone[at[k]] = true;
+        const std::size_t lastOld = oldFrom + rewritten; // lines of the kind up to here stay
+        const std::size_t position =
+            lastOld > 0 ? at[lastOld - 1] + 1 : (keptOld < n ? at[keptOld] : absent);
+        for (std::size_t k = newFrom + rewritten; k < keptNew; ++k)
+            added.emplace_back(position, Line{kind, LineText(after[k]), crlf});
+        oldFrom = keptOld + 1;
+        newFrom = keptNew + 1;
+    }
+    if (added.empty() && std::none_of(gone.begin(), gone.end(), [](bool g) { return g; })) return;
     std::vector<Line> lines;
     lines.reserve(lines_.size() + added.size());
+    auto next = added.begin();
     for (std::size_t i = 0; i <= lines_.size(); ++i) {
-        if (i == insert) std::move(added.begin(), added.end(), std::back_inserter(lines));
+        for (; next != added.end() && next->first == i; ++next) lines.push_back(std::move(next->second));
         if (i < lines_.size() && !gone[i]) lines.push_back(std::move(lines_[i]));
     }
     lines_ = std::move(lines);

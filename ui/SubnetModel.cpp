@@ -286,7 +286,8 @@ QByteArray SubnetModel::CsvRows(Row first, Row last) const
 QString SubnetModel::CommandLineText(Row first, Row last) const
 {
     if (IsPlan()) {
-        ip::Plan plan{planNetwork_, {}, {}, {}, {}};
+        ip::Plan plan;
+        plan.network = planNetwork_;
         for (Row row = first; row <= last; ++row) {
             const Entry &entry = entries_[static_cast<std::size_t>(row)];
             switch (entry.kind) {
