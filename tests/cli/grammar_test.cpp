@@ -49,7 +49,6 @@ std::string Describe(const cli::Command &command)
     for (const auto &argument : command.qtArguments) text += " qt " + argument;
     if (command.platformChosen) text += " platform";
     if (command.planner) text += " planner";
-    if (!command.planFile.empty()) text += " file " + command.planFile;
     return text;
 }
 
@@ -128,10 +127,10 @@ TEST(ReadCommand, ReadsEachForm)
         {{"--planner"}, Expected(kWindow, " planner")},
         {{"--planner", "10.0.0.0/22"}, Expected(kWindow, " item 10.0.0.0/22 planner")},
         {{"--planner", "2001:db8::/48", "-platform", "xcb"}, Expected(kWindow, " item 2001:db8::/48 qt -platform qt xcb platform planner")},
-        {{"--planner", "plans/floor 3.yplan"}, Expected(kWindow, " planner file plans/floor 3.yplan")},
-        {{"--planner", "10.0.0.0/33"}, Expected(kWindow, " planner file 10.0.0.0/33")},
-        {{"office.yplan"}, Expected(kWindow, " planner file office.yplan")},
-        {{"--", "-odd.yplan"}, Expected(kWindow, " planner file -odd.yplan")},
+        {{"--planner", "plans/floor 3.yplan"}, Expected(kWindow, " file plans/floor 3.yplan planner")},
+        {{"--planner", "10.0.0.0/33"}, Expected(kWindow, " file 10.0.0.0/33 planner")},
+        {{"office.yplan"}, Expected(kWindow, " file office.yplan planner")},
+        {{"--", "-odd.yplan"}, Expected(kWindow, " file -odd.yplan planner")},
     };
     for (const auto &c : cases) {
         std::string label;
