@@ -112,13 +112,25 @@ bool HoldsNothing(const Planner::Inputs &inputs)
     return inputs.used.trimmed().isEmpty() && std::all_of(inputs.rows.cbegin(), inputs.rows.cend(), IsBlank);
 }
 
-// The used list's entries, one a line or separated by commas.
+// The used list's entries, one a line or separated by commas: a comma
+// starts another entry where an address, a prefix or a range follows it, and
+// is part of a label where not.
 QStringList UsedEntries(const QString &text)
 {
     QStringList entries;
-    for (const QString &line : text.split(u'\n'))
-        for (const QString &entry : line.split(u','))
-            if (!entry.trimmed().isEmpty()) entries << entry.trimmed();
+    for (const QString &line : text.split(u'\n')) {
+        bool first = true;
+        for (const QString &piece : line.split(u',')) {
+            const QString trimmed = piece.trimmed();
+            const QString word = trimmed.section(u' ', 0, 0).section(u'\t', 0, 0);
+            if (first || ip::ParseItem(word.toStdString()) || entries.isEmpty()) {
+                if (!trimmed.isEmpty()) entries << trimmed;
+            } else {
+                entries.back() += u',' + piece.trimmed().prepend(u' ');
+            }
+            first = first && trimmed.isEmpty();
+        }
+    }
     return entries;
 }
 
@@ -400,25 +412,27 @@ Planner::Inputs Planner::CurrentInputs() const
 
 void Planner::ShowInputs(const Inputs &inputs)
 {
-    {
-        const QSignalBlocker quietTable(ui->requestTable);
-        const QSignalBlocker quietUsed(ui->usedEdit);
-        QTableWidget &table = *ui->requestTable;
-        const int current = std::max(table.currentRow(), 0);
-        table.setRowCount(0);
-        table.setRowCount(std::max<int>(static_cast<int>(inputs.rows.size()), 1));
-        for (int row = 0; row < inputs.rows.size(); ++row)
-            for (int column = 0; column < 2; ++column)
-                if (const QString text = inputs.rows[row].value(column); !text.isEmpty())
-                    table.setItem(row, column, new QTableWidgetItem(text));
-        table.setCurrentCell(std::min(current, table.rowCount() - 1), 0);
-        if (ui->usedEdit->toPlainText() != inputs.used) {
-            ui->usedEdit->setPlainText(inputs.used);
-            ui->usedEdit->moveCursor(QTextCursor::End);
-        }
-    }
-    shownInputs_ = inputs;
+    FillInputs(inputs);
     Recompute();
+}
+
+void Planner::FillInputs(const Inputs &inputs)
+{
+    const QSignalBlocker quietTable(ui->requestTable);
+    const QSignalBlocker quietUsed(ui->usedEdit);
+    QTableWidget &table = *ui->requestTable;
+    const int current = std::max(table.currentRow(), 0);
+    table.setRowCount(0);
+    table.setRowCount(std::max<int>(static_cast<int>(inputs.rows.size()), 1));
+    for (int row = 0; row < inputs.rows.size(); ++row)
+        for (int column = 0; column < 2; ++column)
+            if (const QString text = inputs.rows[row].value(column); !text.isEmpty())
+                table.setItem(row, column, new QTableWidgetItem(text));
+    table.setCurrentCell(std::min(current, table.rowCount() - 1), 0);
+    // The cursor stays at the start: at the end it would have every line of
+    // a long list laid out at once.
+    if (ui->usedEdit->toPlainText() != inputs.used) ui->usedEdit->setPlainText(inputs.used);
+    shownInputs_ = inputs;
 }
 
 void Planner::InputsEdited(bool typing)
@@ -445,7 +459,6 @@ Planner::Reading Planner::ReadInputs() const
     // one reader of plan files, which says what is wrong with a line.
     std::string text = std::string(ip::kPlanFormat) + ' ' + std::to_string(ip::kPlanVersion) + '\n';
     QStringList places; // where each line after the first came from
-    std::vector<int> rows;
     for (int row = 0; row < shownInputs_.rows.size(); ++row) {
         const QString value = shownInputs_.rows[row].value(1).trimmed();
         if (value.isEmpty()) continue; // a row still being filled in
@@ -464,28 +477,23 @@ Planner::Reading Planner::ReadInputs() const
         }
         text += (count ? "request " : "fixed ") + value.toStdString() + (name.empty() ? "" : " " + name) + '\n';
         places << place;
-        rows.push_back(row);
+        // Each kind keeps its order: the i-th request is the i-th request row.
+        (count ? reading.requestRows : reading.fixedRows).push_back(row);
     }
     for (const QString &entry : UsedEntries(shownInputs_.used)) {
         text += "used " + ip::KeptName(entry.toStdString()) + '\n';
         places << QStringLiteral("使用中のアドレスの%1").arg(Quoted(entry));
     }
-    auto read = ip::PlanDocument::Read(text);
-    if (const auto *error = std::get_if<ip::PlanFileError>(&read)) {
+    const auto document = ip::PlanDocument::Read(text);
+    if (const auto *error = std::get_if<ip::PlanFileError>(&document)) {
         const QString place = places.value(static_cast<qsizetype>(error->line) - 2);
         reading.inputsRefusal = place + QStringLiteral(": ") + QString::fromStdString(error->reason);
         return reading;
     }
-    const ip::PlanContent &read_content = std::get<ip::PlanDocument>(read).Content();
-    reading.content.requests = read_content.requests;
-    reading.content.used = read_content.used;
-    reading.content.fixed = read_content.fixed;
-    // Each request and fixed subnet's row, for the reasons that name one.
-    const auto &document = std::get<ip::PlanDocument>(read);
-    for (std::size_t i = 0; i < read_content.requests.size(); ++i)
-        reading.requestRows.push_back(rows[document.LineOf(ip::PlanLineKind::Request, i) - 2]);
-    for (std::size_t i = 0; i < read_content.fixed.size(); ++i)
-        reading.fixedRows.push_back(rows[document.LineOf(ip::PlanLineKind::Fixed, i) - 2]);
+    const ip::PlanContent &read = std::get<ip::PlanDocument>(document).Content();
+    reading.content.requests = read.requests;
+    reading.content.used = read.used;
+    reading.content.fixed = read.fixed;
     return reading;
 }
 
@@ -496,7 +504,11 @@ bool Planner::Changed() const
 
 void Planner::Recompute()
 {
-    const Reading reading = ReadInputs();
+    Show(ReadInputs());
+}
+
+void Planner::Show(const Reading &reading)
+{
     const bool refused = !reading.networkRefusal.isEmpty() || !reading.inputsRefusal.isEmpty();
     changed_ = file_.isEmpty() ? !HoldsNothing(shownInputs_) : refused || reading.content != document_.Content();
     ShowTitle();
@@ -737,7 +749,8 @@ bool Planner::OpenFile(const QString &path)
     file_ = QFileInfo(path).absoluteFilePath();
     ShowContent(document_);
     edits.clear();
-    KeepState();
+    // Written once the rows are on the screen, not before.
+    ScheduleState();
     return true;
 }
 
@@ -755,23 +768,39 @@ void Planner::ShowContent(const ip::PlanDocument &document)
             ui->lengthSpin->setValue(content.mode.length);
         }
     }
-    // The rows in the order of their lines in the file.
-    std::vector<std::pair<std::size_t, QStringList>> rows;
-    for (std::size_t i = 0; i < content.requests.size(); ++i)
-        rows.push_back({document.LineOf(ip::PlanLineKind::Request, i),
-                        {Text(content.requests[i].name), Text(ip::Decimal(content.requests[i].hosts))}});
-    for (std::size_t i = 0; i < content.fixed.size(); ++i)
-        rows.push_back({document.LineOf(ip::PlanLineKind::Fixed, i),
-                        {Text(content.fixed[i].name), Text(ip::Format(content.fixed[i].prefix))}});
-    std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    // The rows in the order of their lines in the file: each fixed subnet
+    // after the requests above it, found by halving (a line's number takes
+    // a walk through the file, and fixed subnets are few).
     Inputs inputs;
-    for (auto &row : rows) inputs.rows << std::move(row.second);
+    Reading reading; // what reading the rows back would give, known here
+    reading.content = content;
+    std::size_t request = 0;
+    const auto takeRequests = [&](std::size_t until) {
+        for (; request < until; ++request) {
+            reading.requestRows.push_back(static_cast<int>(inputs.rows.size()));
+            inputs.rows << QStringList{Text(content.requests[request].name), Text(ip::Decimal(content.requests[request].hosts))};
+        }
+    };
+    for (std::size_t i = 0; i < content.fixed.size(); ++i) {
+        const std::size_t line = document.LineOf(ip::PlanLineKind::Fixed, i);
+        std::size_t above = request, below = content.requests.size();
+        while (above < below) {
+            const std::size_t middle = above + (below - above) / 2;
+            if (document.LineOf(ip::PlanLineKind::Request, middle) < line) above = middle + 1;
+            else below = middle;
+        }
+        takeRequests(above);
+        reading.fixedRows.push_back(static_cast<int>(inputs.rows.size()));
+        inputs.rows << QStringList{Text(content.fixed[i].name), Text(ip::Format(content.fixed[i].prefix))};
+    }
+    takeRequests(content.requests.size());
     for (const ip::UsedItem &item : content.used) {
         QString line = UsedText(item.range);
         if (!item.label.empty()) line += u' ' + Text(item.label);
         inputs.used += line + u'\n';
     }
-    ShowInputs(inputs);
+    FillInputs(inputs);
+    Show(reading);
 }
 
 bool Planner::Save()

@@ -100,7 +100,9 @@ private:
     Inputs CurrentInputs() const;
     void InputsEdited(bool typing);
     void ShowContent(const ip::PlanDocument &document);
+    void FillInputs(const Inputs &inputs);
     void Recompute();
+    void Show(const Reading &reading);
     void ShowResult(const Reading &reading);
     void Refuse(const QString &why);
     void ShowCount();

@@ -192,6 +192,10 @@ private Q_SLOTS:
                            "使用中|b||10.0.0.64/26|10.0.0.65|10.0.0.126|10.0.0.127|62",
                            "割り当て|web|50|10.0.0.128/26|10.0.0.129|10.0.0.190|10.0.0.191|62",
                            "未使用|||10.0.0.192/26|10.0.0.193|10.0.0.254|10.0.0.255|62"};
+        QTest::newRow("a comma in a label, not before an address")
+            << "10.0.0.0/24" << QStringList{} << "10.0.0.0/25 core, east"
+            << QStringList{"使用中|core, east||10.0.0.0/25|10.0.0.1|10.0.0.126|10.0.0.127|126",
+                           "未使用|||10.0.0.128/25|10.0.0.129|10.0.0.254|10.0.0.255|126"};
         QTest::newRow("used overlapping: one block, both labels")
             << "10.0.0.0/24" << QStringList{} << "10.0.0.0/25 a\n10.0.0.64/26 b\n"
             << QStringList{"使用中|a, b||10.0.0.0/25|10.0.0.1|10.0.0.126|10.0.0.127|126",
@@ -318,6 +322,22 @@ private Q_SLOTS:
         QVERIFY(p.planner->isWindowModified());
         p.setRow(2, QStringLiteral("lab=120"));
         QVERIFY(!p.planner->isWindowModified());
+    }
+
+    // Requests and fixed subnets come into the table in the order of their
+    // lines, and a reason names the row a line became.
+    void openedRowsKeepTheFilesOrder()
+    {
+        const QString path = file("order.yplan");
+        Write(path, "yonamiru-plan 1\nrequest 10 a\nfixed 10.0.0.64/26 f\nrequest 20 b\nnetwork 10.0.0.0/24\n"
+                    "request 30 c\nfixed 10.0.0.128/26 g\nused 10.0.0.128/28\n");
+        PlannerWindow p;
+        QVERIFY(p.planner->OpenFile(path));
+        QCOMPARE(p.rows(), QStringList({"a=10", "f=10.0.0.64/26", "b=20", "c=30", "g=10.0.0.128/26"}));
+        QVERIFY2(p.message().startsWith(QStringLiteral("5 行目: ")), qPrintable(p.message()));
+        p.used()->clear();
+        QCOMPARE(p.message(), QString());
+        QVERIFY(p.result().contains(QStringLiteral("固定|f||10.0.0.64/26|10.0.0.65|10.0.0.126|10.0.0.127|62")));
     }
 
     // A file that is no plan, or one that cannot be read or written, is said
