@@ -2,6 +2,7 @@
 
 #include "calc/visible.h"
 #include "cli/wrap.h"
+#include "ip/plan_file.h"
 
 #include <algorithm>
 #include <array>
@@ -315,8 +316,8 @@ void Reader::TakeTarget(bool window)
         return;
     }
     // A plan file, as a file manager hands it over, opens in the planner.
-    if (window && operands_.size() == 1 && operands_[0].size() > kPlanFileSuffix.size() &&
-        operands_[0].ends_with(kPlanFileSuffix)) {
+    if (window && operands_.size() == 1 && operands_[0].size() > ip::kPlanFileSuffix.size() &&
+        operands_[0].ends_with(ip::kPlanFileSuffix)) {
         command_.planner = true;
         command_.planFile = operands_[0];
         return;

@@ -94,9 +94,6 @@ Command ReadCommand(int argc, const char *const argv[]);
 // standard input: IPv4 as the window reads it, or IPv6 with or without /N.
 std::optional<Target> ReadTarget(std::string_view text);
 
-// How plan files are named, as the desktop knows them: "plan.yplan".
-inline constexpr std::string_view kPlanFileSuffix = ".yplan";
-
 // The sentence that refuses a text as no address, naming it.
 std::string NotAnAddress(std::string_view text);
 

@@ -49,11 +49,15 @@ constexpr int kStatePauseMs = 300;
 // Typing into the used list within this time of the last key is one edit.
 constexpr auto kTypingPause = std::chrono::seconds(2);
 
-const QString kPlanSuffix = QStringLiteral("yplan");
+// Without its dot, as QFileDialog takes it.
+QString PlanSuffix()
+{
+    return QString::fromLatin1(ip::kPlanFileSuffix.substr(1));
+}
 
 QString PlanFilter()
 {
-    return QStringLiteral("ヨナミルの計画 (*.yplan);;すべてのファイル (*)");
+    return QStringLiteral("ヨナミルの計画 (*.%1);;すべてのファイル (*)").arg(PlanSuffix());
 }
 
 QString Quoted(const QString &text)
@@ -814,11 +818,11 @@ bool Planner::AskSaveAs()
     if (suggested.isEmpty()) {
         QString name = ui->networkEdit->text().trimmed().replace(u'/', u'_');
         if (name.isEmpty()) name = QStringLiteral("計画");
-        suggested = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + u'/' + name + u'.' + kPlanSuffix;
+        suggested = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + u'/' + name + u'.' + PlanSuffix();
     }
     QFileDialog dialog(this, QStringLiteral("名前を付けて保存"), suggested, PlanFilter());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(kPlanSuffix);
+    dialog.setDefaultSuffix(PlanSuffix());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     return SaveTo(dialog.selectedFiles().front());
 }
