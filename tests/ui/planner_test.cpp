@@ -611,7 +611,7 @@ private Q_SLOTS:
                                                                                QLatin1String(QTest::currentDataTag()))
                                                   .arg(ratio, 0, 'f', 2)));
         };
-        for (const char *name : {"networkLabel", "splitMode", "planMode", "addRequest", "removeRequest", "countLine"}) {
+        for (const char *name : {"networkLabel", "splitMode", "planMode", "addRequest", "removeRequest", "usedLabel", "countLine"}) {
             QWidget *widget = p.child<QWidget>(name);
             check(name, place(widget, widget->rect().adjusted(3, 3, -3, -3)));
         }
