@@ -1,4 +1,5 @@
 #include "ip/plan.h"
+#include "ip/grammar.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ ip::Prefix Net(const char *text)
 {
     const auto prefix = ip::ParsePrefix(text);
     if (!prefix) ADD_FAILURE() << "not a prefix: " << text;
-    return prefix.value_or(ip::Prefix{});
+    return prefix ? *prefix : ip::Prefix{};
 }
 
 // "name prefix" for each subnet, then "unused prefix" for the rest.
@@ -218,7 +219,7 @@ std::vector<ip::UsedItem> UsedItems(const std::vector<std::pair<const char *, co
     for (const auto &[text, label] : items) {
         const auto range = ip::ParseItem(text);
         if (!range) ADD_FAILURE() << "not an item: " << text;
-        used.push_back(ip::UsedItem{range.value_or(ip::Range{}), label});
+        used.push_back(ip::UsedItem{range ? *range : ip::Range{}, label});
     }
     return used;
 }
