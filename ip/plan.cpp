@@ -135,7 +135,7 @@ namespace {
 
 std::string Named(std::string_view kind, const NamedPrefix &subnet)
 {
-    return std::string(kind) + (subnet.name.empty() ? "" : " '" + subnet.name + "'") + " の " + Format(subnet.prefix);
+    return std::string(kind) + (subnet.name.empty() ? "の " : " '" + subnet.name + "' の ") + Format(subnet.prefix);
 }
 
 bool Inside(const Range &range, const Range &network)

@@ -1,5 +1,7 @@
 #include "ip/plan_file.h"
 
+#include "ip/grammar.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -64,25 +66,12 @@ bool Control(unsigned char c)
     return (c < 0x20 && c != '\t') || c == 0x7F;
 }
 
-// The texts from outside that a plan file holds, each read in one place.
+// The texts from outside that a plan file holds, each read in one place:
+// the values through the one grammar, the file's own words here.
 struct Values {
-    static std::optional<Prefix> Network(std::string_view text) { return ParsePrefix(text); }
-    static std::optional<Range> Item(std::string_view text) { return ParseItem(text); }
-
-    // A decimal count from 1 to 2^128 - 1.
-    static std::optional<uint128> Count(std::string_view text)
-    {
-        if (text.empty() || text.size() > 39) return std::nullopt;
-        uint128 value = 0;
-        for (const char c : text) {
-            if (c < '0' || c > '9') return std::nullopt;
-            const uint128 digit = static_cast<unsigned>(c - '0');
-            if (value > (~uint128{0} - digit) / 10) return std::nullopt;
-            value = value * 10 + digit;
-        }
-        if (value == 0) return std::nullopt;
-        return value;
-    }
+    static Parsed<Prefix> Network(std::string_view text) { return ParsePrefix(text); }
+    static Parsed<Range> Item(std::string_view text) { return ParseItem(text); }
+    static Parsed<uint128> Count(std::string_view text) { return ParseCount(text); }
 
     // 0 to 128, as N or /N.
     static std::optional<int> Length(std::string_view text)
@@ -191,7 +180,10 @@ std::variant<PlanDocument, PlanFileError> PlanDocument::Read(std::string_view te
     std::size_t networkLine = 0, modeLine = 0;
     while (!text.empty() || number == 0) {
         ++number;
-        const auto fail = [&](std::string reason) { return PlanFileError{number, std::move(reason)}; };
+        const auto fail = [&](std::string reason) { return PlanFileError{number, std::move(reason), {}, {}}; };
+        const auto refuse = [&](std::string_view given, const Reason &why, std::string reason) {
+            return PlanFileError{number, std::move(reason), why, std::string(given)};
+        };
         const std::size_t newline = text.find('\n');
         std::string_view line = text.substr(0, newline);
         Line kept{PlanLineKind::Blank, {}, false};
@@ -245,7 +237,9 @@ std::variant<PlanDocument, PlanFileError> PlanDocument::Read(std::string_view te
             kept.kind = PlanLineKind::Comment;
         } else if (keyword == "network") {
             const auto network = Values::Network(value);
-            if (!network) return fail(Quoted(value) + " はネットワークではありません（10.0.0.0/22 や 2001:db8::/48）。");
+            if (!network)
+                return refuse(value, network.Why(),
+                              Quoted(value) + " はネットワークではありません（10.0.0.0/22 や 2001:db8::/48）。");
             if (auto extra = alone("ネットワーク")) return *extra;
             if (networkLine != 0)
                 return fail("network の行は一つだけです（" + std::to_string(networkLine) + " 行目にもあります）。");
@@ -268,18 +262,20 @@ std::variant<PlanDocument, PlanFileError> PlanDocument::Read(std::string_view te
             kept.kind = PlanLineKind::Mode;
         } else if (keyword == "request") {
             const auto hosts = Values::Count(value);
-            if (!hosts) return fail(Quoted(value) + " はホスト数ではありません（1 以上の数、その後に名前）。");
+            if (!hosts)
+                return refuse(value, hosts.Why(), Quoted(value) + " はホスト数ではありません（1 以上の数、その後に名前）。");
             content.requests.push_back(Request{std::string(name), *hosts});
             kept.kind = PlanLineKind::Request;
         } else if (keyword == "used") {
             const auto range = Values::Item(value);
             if (!range)
-                return fail(Quoted(value) + " はアドレス、プレフィックス、範囲 A-B のどれでもありません。");
+                return refuse(value, range.Why(), Quoted(value) + " はアドレス、プレフィックス、範囲 A-B のどれでもありません。");
             content.used.push_back(UsedItem{*range, std::string(name)});
             kept.kind = PlanLineKind::Used;
         } else if (keyword == "fixed") {
             const auto prefix = Values::Network(value);
-            if (!prefix) return fail(Quoted(value) + " はプレフィックスではありません（10.0.3.0/26 の後に名前）。");
+            if (!prefix)
+                return refuse(value, prefix.Why(), Quoted(value) + " はプレフィックスではありません（10.0.3.0/26 の後に名前）。");
             content.fixed.push_back(NamedPrefix{std::string(name), *prefix});
             kept.kind = PlanLineKind::Fixed;
         } else {

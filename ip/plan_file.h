@@ -30,6 +30,7 @@
 // Standard C++, no files: text in, text out; the caller reads and writes.
 #pragma once
 
+#include "ip/parsed.h"
 #include "ip/plan.h"
 
 #include <cstddef>
@@ -67,9 +68,14 @@ struct PlanContent {
 
 // Why a text is not a plan file: its line, from 1, and one sentence in
 // Japanese, ending in "。", without the file's name (the caller adds it).
+// Where the grammar (ip/grammar.h) refused a line's value, `why` is its
+// reason and `given` the value as written, for calc::Refusal's sentence,
+// which names the part at fault.
 struct PlanFileError {
     std::size_t line = 0;
     std::string reason;
+    std::optional<Reason> why;
+    std::string given;
 };
 
 enum class PlanLineKind : std::uint8_t { Header, Blank, Comment, Network, Mode, Request, Used, Fixed };

@@ -5,8 +5,8 @@
 #include "SubnetModel.h"
 #include "SubnetView.h"
 #include "Theme.h"
-#include "ip/plan.h"
-#include "ip/set.h"
+#include "calc/refusal.h"
+#include "ip/grammar.h"
 #include "ui_Planner.h"
 
 #include <QClipboard>
@@ -452,10 +452,11 @@ void Planner::InputsEdited(bool typing)
 Planner::Reading Planner::ReadInputs() const
 {
     Reading reading;
-    const QString network = ui->networkEdit->text().trimmed();
-    if (!network.isEmpty()) {
-        if (const auto prefix = ip::ParsePrefix(network.toStdString())) reading.content.network = *prefix;
-        else reading.networkRefusal = QStringLiteral("%1はネットワークではありません（例: 10.0.0.0/22、2001:db8::/48）。").arg(Quoted(network));
+    const std::string network = ui->networkEdit->text().toStdString();
+    if (!ip::TrimBlanks(ip::AsciiForms(network)).empty()) {
+        const auto prefix = ip::ParsePrefix(network);
+        if (prefix) reading.content.network = *prefix;
+        else reading.networkRefusal = Text(calc::Refusal(network, prefix.Why()));
     }
     if (ui->splitMode->isChecked()) reading.content.mode = {true, ui->lengthSpin->value()};
 
@@ -469,14 +470,17 @@ Planner::Reading Planner::ReadInputs() const
         const std::string name = ip::KeptName(shownInputs_.rows[row].value(0).toStdString());
         const QString place = QStringLiteral("%1 行目").arg(row + 1);
         if (value.contains(u' ') || value.contains(u'\t')) {
-            reading.inputsRefusal = QStringLiteral("%1の%2はホスト数でもプレフィックスでもありません。").arg(place, Quoted(value));
+            reading.inputsRefusal =
+                QStringLiteral("%1の %2 はホスト数でもプレフィックスでもありません。").arg(place, Text(calc::Quoted(value.toStdString())));
             return reading;
         }
-        // A count is digits; a prefix has the dots or colons of an address.
-        const bool count = std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-        if (!count && !value.contains(u'.') && !value.contains(u':')) {
-            reading.inputsRefusal = QStringLiteral("%1の%2はホスト数でもプレフィックスでもありません（例: 500、10.0.3.0/26）。")
-                                        .arg(place, Quoted(value));
+        // A count is digits; a prefix has the dots or colons of an address
+        // (in their full-width forms too).
+        const std::string ascii = ip::AsciiForms(value.toStdString());
+        const bool count = std::all_of(ascii.cbegin(), ascii.cend(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!count && ascii.find_first_of(".:") == std::string::npos) {
+            reading.inputsRefusal = QStringLiteral("%1の %2 はホスト数でもプレフィックスでもありません（例: 500、10.0.3.0/26）。")
+                                        .arg(place, Text(calc::Quoted(value.toStdString())));
             return reading;
         }
         text += (count ? "request " : "fixed ") + value.toStdString() + (name.empty() ? "" : " " + name) + '\n';
@@ -486,7 +490,7 @@ Planner::Reading Planner::ReadInputs() const
     }
     for (const QString &entry : UsedEntries(shownInputs_.used)) {
         text += "used " + ip::KeptName(entry.toStdString()) + '\n';
-        places << QStringLiteral("使用中のアドレスの%1").arg(Quoted(entry));
+        places << QStringLiteral("使用中のアドレスの %1").arg(Text(calc::Quoted(entry.toStdString())));
     }
     const auto document = ip::PlanDocument::Read(text);
     if (const auto *error = std::get_if<ip::PlanFileError>(&document)) {

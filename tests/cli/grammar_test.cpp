@@ -28,6 +28,7 @@ std::string Describe(const cli::Command &command)
             text += " v6 " + std::to_string(static_cast<unsigned>(v6.address.value >> 64 >> 48)) + "…" +
                     std::to_string(static_cast<unsigned>(v6.address.value & 0xFFFF));
             if (v6.length) text += "/" + std::to_string(*v6.length);
+            if (!v6.zone.empty()) text += " %" + v6.zone;
         }
     }
     if (command.fromStandardInput) text += " stdin";
@@ -78,7 +79,11 @@ TEST(ReadCommand, ReadsEachForm)
         {{"--print", "10.42.8.0/22"}, Expected(kPrint, " v4 10.42.8.0/255.255.252.0")},
         {{"-p", "10.42.8.0", "255.0.255.0"}, Expected(kPrint, " v4 10.42.8.0/255.0.255.0")},
         {{"10.42.8.0/22", "--print"}, Expected(kPrint, " v4 10.42.8.0/255.255.252.0")},
-        {{"--print", "010.042.008.000/22"}, Expected(kPrint, " v4 10.42.8.0/255.255.252.0")},
+        {{"--print", "10.42.8.0/022"}, Expected(kPrint, " v4 10.42.8.0/255.255.252.0")},
+        {{"--print", "10.42.8.0/0.0.3.255"}, Expected(kPrint, " v4 10.42.8.0/255.255.252.0")},
+        {{"--print", "10.42.8.0", "0.0.3.255"}, Expected(kPrint, " v4 10.42.8.0/255.255.252.0")},
+        {{"--print", "１０．４２．８．０／２２"}, Expected(kPrint, " v4 10.42.8.0/255.255.252.0")},
+        {{"--print", "fe80::1%eth0/64"}, Expected(kPrint, " v6 65152…1/64 %eth0")},
         {{"--print", "2001:db8::1/64"}, Expected(kPrint, " v6 8193…1/64")},
         {{"--print", "2001:DB8::1"}, Expected(kPrint, " v6 8193…1")},
         {{"--print", "::ffff:192.0.2.1/128"}, Expected(kPrint, " v6 0…513/128")},
@@ -123,6 +128,10 @@ TEST(ReadCommand, ReadsEachForm)
         {{"--print", "--", "10.0.0.1"}, Expected(kPrint, " v4 10.0.0.1")},
         {{"--merge", "--", "-"}, Expected(kMerge, " stdin")},
         {{"--", "10.0.0.1"}, Expected(kWindow, " v4 10.0.0.1")},
+        // Also between an option and its value.
+        {{"--contains", "--", "10.0.0.0/8", "10.1.2.3"}, Expected(kContains, " set 10.0.0.0/8 item 10.1.2.3")},
+        {{"--split", "--", "26", "10.0.0.0/22"}, Expected(kSplit, " length 26 item 10.0.0.0/22")},
+        {{"--contains", "--", "-x", "-"}, Expected(kContains, " stdin set -x")},
         // The planner, on a network or a plan file; a plan file alone opens it too.
         {{"--planner"}, Expected(kWindow, " planner")},
         {{"--planner", "10.0.0.0/22"}, Expected(kWindow, " item 10.0.0.0/22 planner")},
@@ -230,7 +239,12 @@ TEST(ReadCommand, RefusesNamingWhatItRefuses)
         {{"--print"}, "--print には計算するアドレスが要ります"},
         {{"--print", ""}, "'' はアドレスではありません"},
         {{"--print", "10.1.2"}, "'10.1.2' はアドレスではありません"},
-        {{"--print", "256.1.1.1"}, "'256.1.1.1'"},
+        {{"--print", "256.1.1.1"}, "'256.1.1.1' はアドレスではありません: 1 番目のオクテット '256' が 255 を超えています"},
+        {{"--print", "010.8.8.8"}, "'010.8.8.8' はアドレスではありません: 1 番目のオクテット '010' が 0 で始まっています"},
+        {{"--print", "192.168.001.001"}, "3 番目のオクテット '001' が 0 で始まっています"},
+        {{"--print", "10.0.0.1%eth0"}, "ゾーン '%eth0' は IPv6 のアドレスにだけ付けられます"},
+        {{"--print", "fe80::1%/64"}, "% の後にゾーンがありません"},
+        {{"--print", "fe80::1/64%eth0"}, "'fe80::1/64%eth0' はアドレスではありません"},
         {{"--print", "1.2.3.4/33"}, "'1.2.3.4/33'"},
         {{"--print", "1.2.3.4", "255.255.255.0", "extra"}, "'1.2.3.4 255.255.255.0 extra'"},
         {{"--print", "1.2.3.4\n"}, "'1.2.3.4␊'"},
@@ -246,14 +260,14 @@ TEST(ReadCommand, RefusesNamingWhatItRefuses)
         // the set forms' own operands
         {{"--split", "33x", "10.0.0.0/8"}, "'33x' は長さではありません"},
         {{"--split", "129", "::/0"}, "'129' は長さではありません"},
-        {{"--split", "255.0.255.0", "10.0.0.0/8"}, "'255.0.255.0' は連続していないマスク"},
+        {{"--split", "255.0.255.0", "10.0.0.0/8"}, "マスク '255.0.255.0' は連続していません"},
         {{"--split", "26"}, "--split には一つのネットワークが要ります"},
         {{"--split", "26", "10.0.0.0/8", "10.1.0.0/16"}, "'10.0.0.0/8 10.1.0.0/16' ではなく"},
         {{"--plan", "sales=500", "10.0.0.0/8", "x"}, "'10.0.0.0/8 x'"},
-        {{"--plan", "sales=,60", "10.0.0.0/8"}, "'sales=' はホスト数の要求ではありません"},
+        {{"--plan", "sales=,60", "10.0.0.0/8"}, "'sales=,60' はホスト数の要求ではありません: ホスト数が空です"},
         {{"--plan", "=5", "10.0.0.0/8"}, "'=5' はホスト数の要求"},
         {{"--plan", "0", "10.0.0.0/8"}, "'0' はホスト数の要求"},
-        {{"--plan", "5,,6", "10.0.0.0/8"}, "'' はホスト数の要求"},
+        {{"--plan", "5,,6", "10.0.0.0/8"}, "'5,,6' はホスト数の要求ではありません: 2 番目の要求が空です"},
         {{"--plan", "-5", "10.0.0.0/8"}, "'-5' はホスト数の要求"},
         {{"--plan", "340282366920938463463374607431768211456", "::/0"}, "'340282366920938463463374607431768211456'"},
         {{"--contains", "10.0.0.0/8"}, "--contains には集合と確かめる項目が要ります"},

@@ -1,5 +1,7 @@
 #include "ip/plan_file.h"
 
+#include "ip/grammar.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,14 +13,14 @@ ip::Prefix Net(const char *text)
 {
     const auto prefix = ip::ParsePrefix(text);
     if (!prefix) ADD_FAILURE() << "not a prefix: " << text;
-    return prefix.value_or(ip::Prefix{});
+    return prefix ? *prefix : ip::Prefix{};
 }
 
 ip::Range Item(const char *text)
 {
     const auto range = ip::ParseItem(text);
     if (!range) ADD_FAILURE() << "not an item: " << text;
-    return range.value_or(ip::Range{});
+    return range ? *range : ip::Range{};
 }
 
 ip::PlanDocument Read(const std::string &text)
@@ -124,6 +126,31 @@ TEST(PlanFile, RefusesABrokenLineNamingItsLine)
         EXPECT_NE(error->reason.find(c.reason), std::string::npos) << c.text << " gave: " << error->reason;
         EXPECT_TRUE(error->reason.ends_with("。")) << error->reason;
     }
+}
+
+TEST(PlanFile, GivesTheGrammarsReasonForAValueItRefused)
+{
+    const struct {
+        const char *text;
+        const char *given;
+        ip::Problem problem;
+    } cases[] = {
+        {"yonamiru-plan 1\nnetwork 10.0.0.0/33\n", "10.0.0.0/33", ip::Problem::LengthAbove},
+        {"yonamiru-plan 1\nrequest 0 none\n", "0", ip::Problem::CountZero},
+        {"yonamiru-plan 1\nused 10.0.0.9-10.0.0.1 x\n", "10.0.0.9-10.0.0.1", ip::Problem::StartAboveEnd},
+        {"yonamiru-plan 1\nfixed 10.0.0.256/30 x\n", "10.0.0.256/30", ip::Problem::OctetAbove255},
+    };
+    for (const auto &c : cases) {
+        const auto read = ip::PlanDocument::Read(c.text);
+        const auto *error = std::get_if<ip::PlanFileError>(&read);
+        ASSERT_NE(error, nullptr) << c.text;
+        ASSERT_TRUE(error->why) << c.text;
+        EXPECT_EQ(error->why->problem, c.problem) << c.text;
+        EXPECT_EQ(error->given, c.given) << c.text;
+    }
+    // The file's own words have no grammar's reason.
+    const auto header = ip::PlanDocument::Read("yonamiru-plan 2\n");
+    EXPECT_FALSE(std::get<ip::PlanFileError>(header).why);
 }
 
 TEST(PlanFile, RefusesANulByteAsAControlCharacter)

@@ -1,4 +1,5 @@
 #include "ip/plan.h"
+#include "ip/grammar.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ ip::Prefix Net(const char *text)
 {
     const auto prefix = ip::ParsePrefix(text);
     if (!prefix) ADD_FAILURE() << "not a prefix: " << text;
-    return prefix.value_or(ip::Prefix{});
+    return prefix ? *prefix : ip::Prefix{};
 }
 
 // "name prefix" for each subnet, then "unused prefix" for the rest.
@@ -218,7 +219,7 @@ std::vector<ip::UsedItem> UsedItems(const std::vector<std::pair<const char *, co
     for (const auto &[text, label] : items) {
         const auto range = ip::ParseItem(text);
         if (!range) ADD_FAILURE() << "not an item: " << text;
-        used.push_back(ip::UsedItem{range.value_or(ip::Range{}), label});
+        used.push_back(ip::UsedItem{range ? *range : ip::Range{}, label});
     }
     return used;
 }
@@ -310,6 +311,8 @@ TEST(PlanAround, RefusesUsedOrFixedSubnetsThatDoNotFitTheNetwork)
          "固定 'b' の 10.0.0.0/21 は 10.0.0.0/22 の中にありません。"},
         {{}, {{"a", Net("10.0.1.0/24")}, {"", Net("10.0.0.0/25")}, {"c", Net("10.0.1.64/26")}}, Kind::FixedOverFixed,
          2, 0, "固定 'c' の 10.0.1.64/26 は固定 'a' の 10.0.1.0/24 と重なります。"},
+        {{}, {{"", Net("10.0.1.0/24")}, {"", Net("10.0.1.0/25")}}, Kind::FixedOverFixed, 1, 0,
+         "固定の 10.0.1.0/25 は固定の 10.0.1.0/24 と重なります。"},
         {{{"10.0.0.0/26", ""}, {"10.0.0.32/27", ""}, {"10.0.0.64/26", ""}}, {{"d", Net("10.0.0.96/27")}},
          Kind::FixedOverUsed, 0, 2, "固定 'd' の 10.0.0.96/27 は使用中の 10.0.0.64/26 と重なります。"},
     };

@@ -226,7 +226,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("used");
         QTest::addColumn<QString>("said");
         QTest::newRow("used outside") << QStringList{} << "10.0.4.0/24" << "使用中のアドレス: ";
-        QTest::newRow("not an address") << QStringList{} << "core 10.0.0.0/24" << "使用中のアドレスの「core 10.0.0.0/24」: ";
+        QTest::newRow("not an address") << QStringList{} << "core 10.0.0.0/24" << "使用中のアドレスの 'core 10.0.0.0/24': ";
         QTest::newRow("fixed over used") << QStringList{"a=10", "dmz=10.0.0.0/26"} << "10.0.0.0/24" << "2 行目: ";
         QTest::newRow("fixed outside") << QStringList{"dmz=10.1.0.0/26"} << "" << "1 行目: ";
         QTest::newRow("too little free") << QStringList{"900"} << "10.0.0.0/23"
