@@ -33,7 +33,7 @@ ip::Parsed<ParsedAddress> ParseAddress(std::string_view text)
     const auto target = ip::ParseTarget(text);
     if (!target) return target.Why();
     if (const auto *v4 = std::get_if<ip::MaskedV4>(&*target)) return FromTarget(*v4);
-    ip::Reason reason;
+    ip::Reason reason{};
     reason.problem = ip::Problem::NotIPv4;
     reason.reading = ip::Reading::Target;
     return reason;

@@ -1,6 +1,7 @@
 #include "cli/items.h"
 
 #include "cli/lines.h"
+#include "ip/grammar.h"
 
 #include <array>
 #include <cstdint>
@@ -19,7 +20,7 @@ constexpr std::array<Kind, 256> MakeKinds()
     kinds[','] = kComma;
     kinds['\n'] = kNewline;
     kinds['#'] = kComment;
-    kinds[0xE3] = kWide;
+    kinds[0xE3] = kWide; // U+3000, the ideographic space, starts with it
     return kinds;
 }
 constexpr std::array<Kind, 256> kKinds = MakeKinds();
@@ -29,38 +30,33 @@ Kind KindOf(char c)
     return kKinds[static_cast<unsigned char>(c)];
 }
 
-bool Starts(const char *p, const char *end, std::string_view bytes)
+// The ASCII form (ip::AsciiForm) of the three-byte character at p, or 0:
+// the grammar's full-width dashes and ideographic space, read here as it
+// reads them.
+char WideForm(const char *p, const char *end)
 {
-    return static_cast<std::size_t>(end - p) >= bytes.size() && std::memcmp(p, bytes.data(), bytes.size()) == 0;
+    const auto byte = [&](int i) { return static_cast<unsigned char>(p[i]); };
+    if (end - p < 3 || (byte(0) & 0xF0) != 0xE0 || (byte(1) & 0xC0) != 0x80 || (byte(2) & 0xC0) != 0x80) return 0;
+    const char32_t c = static_cast<char32_t>((byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F));
+    const char32_t ascii = ip::AsciiForm(c);
+    return ascii == U' ' || ascii == U'-' ? static_cast<char>(ascii) : 0;
 }
-
-constexpr std::string_view kIdeographicSpace = "\u3000";
 
 // The bytes of the blank at p, 0 for none.
 std::size_t BlankAt(const char *p, const char *end)
 {
     if (KindOf(*p) == kBlank) return 1;
-    return KindOf(*p) == kWide && Starts(p, end, kIdeographicSpace) ? kIdeographicSpace.size() : 0;
+    return KindOf(*p) == kWide && WideForm(p, end) == ' ' ? 3 : 0;
 }
-
-// The dashes that the grammar reads as a range's (ip/grammar.h).
-constexpr std::string_view kWideDashes[] = {"\uFF0D", "\u301C", "\uFF5E"};
 
 bool StartsWithDash(const char *p, const char *end)
 {
-    if (*p == '-') return true;
-    for (const std::string_view dash : kWideDashes)
-        if (Starts(p, end, dash)) return true;
-    return false;
+    return *p == '-' || WideForm(p, end) == '-';
 }
 
 bool EndsWithDash(const char *begin, const char *p)
 {
-    if (p[-1] == '-') return true;
-    for (const std::string_view dash : kWideDashes)
-        if (static_cast<std::size_t>(p - begin) >= dash.size() && std::memcmp(p - dash.size(), dash.data(), dash.size()) == 0)
-            return true;
-    return false;
+    return p[-1] == '-' || (p - begin >= 3 && WideForm(p - 3, p) == '-');
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ip/grammar.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -42,9 +43,9 @@ constexpr bool IsControl(char c)
     return byte < 0x20 || byte == 0x7F;
 }
 
-Reason Fault(Problem problem, Part part, std::size_t at, std::size_t size, int index = 0)
+[[gnu::cold, gnu::noinline]] Reason Fault(Problem problem, Part part, std::size_t at, std::size_t size, int index = 0)
 {
-    Reason reason;
+    Reason reason{};
     reason.problem = problem;
     reason.part = part;
     reason.index = static_cast<std::uint8_t>(index);
@@ -55,7 +56,8 @@ Reason Fault(Problem problem, Part part, std::size_t at, std::size_t size, int i
 
 // The reason for the character at `at`, which has no place there: "%" is
 // a zone, which `percent` says how to refuse.
-Reason Stray(std::string_view text, std::size_t at, Part part, Problem percent = Problem::Unexpected)
+[[gnu::cold, gnu::noinline]] Reason Stray(std::string_view text, std::size_t at, Part part,
+                                          Problem percent = Problem::Unexpected)
 {
     const char c = text[at];
     if (IsControl(c)) return Fault(Problem::Control, part, at, 1);
@@ -78,10 +80,25 @@ std::size_t Find(std::string_view text, char c, std::size_t begin, std::size_t e
     return found ? static_cast<std::size_t>(static_cast<const char *>(found) - text.data()) : end;
 }
 
+// The reason for an octet of four or more digits, whose digits run from
+// `at` on: it is the octet after the last dot before `at`.
+[[gnu::cold, gnu::noinline]] Reason LongOctet(std::string_view text, std::size_t begin, std::size_t at,
+                                              std::size_t end, Part part)
+{
+    std::size_t start = at;
+    while (start > begin && IsDigit(text[start - 1])) --start;
+    int octet = 1;
+    for (std::size_t i = begin; i < start; ++i) octet += text[i] == '.';
+    while (at < end && IsDigit(text[at])) ++at;
+    return Fault(text[start] == '0' ? Problem::OctetLeadingZero : Problem::OctetAbove255, part, start, at - start,
+                 octet);
+}
+
 // Dotted decimal from `at` to `end`. `percent` says how a "%" after it is
-// refused: a zone on IPv4, or in an IPv6 address's tail.
-bool DottedValue(std::string_view text, std::size_t at, std::size_t end, Part part, Problem percent,
-                 std::uint32_t &value, Reason &why)
+// refused: a zone on IPv4, or in an IPv6 address's tail. The loop is that of
+// the plain reading; every reason is found after it has failed.
+[[gnu::always_inline]] inline bool DottedValue(std::string_view text, std::size_t at, std::size_t end, Part part,
+                                               Problem percent, std::uint32_t &value, Reason &why)
 {
     const std::size_t begin = at;
     value = 0;
@@ -92,7 +109,7 @@ bool DottedValue(std::string_view text, std::size_t at, std::size_t end, Part pa
                 return false;
             }
             if (text[at] != '.') [[unlikely]] {
-                why = Stray(text, at, part, percent);
+                why = IsDigit(text[at]) ? LongOctet(text, begin, at, end, part) : Stray(text, at, part, percent);
                 return false;
             }
             ++at;
@@ -101,25 +118,40 @@ bool DottedValue(std::string_view text, std::size_t at, std::size_t end, Part pa
         unsigned number = 0;
         while (at < end && IsDigit(text[at]) && at - start < 3) number = number * 10 + static_cast<unsigned>(text[at++] - '0');
         const std::size_t digits = at - start;
-        if (digits == 0 || (at < end && IsDigit(text[at])) || number > 255 || (digits > 1 && text[start] == '0'))
-            [[unlikely]] {
-            if (digits == 0) {
+        if (digits == 0 || number > 255 || (digits > 1 && text[start] == '0')) [[unlikely]] {
+            if (digits == 0)
                 why = at == end || text[at] == '.' ? Fault(Problem::OctetEmpty, part, start, 0, octet)
                                                    : Stray(text, at, part, percent);
-                return false;
-            }
-            while (at < end && IsDigit(text[at])) ++at;
-            why = Fault(text[start] == '0' ? Problem::OctetLeadingZero : Problem::OctetAbove255, part, start,
-                        at - start, octet);
+            else if (at < end && IsDigit(text[at]))
+                why = LongOctet(text, begin, at, end, part);
+            else
+                why = Fault(text[start] == '0' ? Problem::OctetLeadingZero : Problem::OctetAbove255, part, start,
+                            digits, octet);
             return false;
         }
         value = value << 8 | number;
     }
     if (at != end) [[unlikely]] {
-        why = text[at] == '.' ? Fault(Problem::TooManyOctets, part, begin, end - begin) : Stray(text, at, part, percent);
+        why = text[at] == '.'    ? Fault(Problem::TooManyOctets, part, begin, end - begin)
+              : IsDigit(text[at]) ? LongOctet(text, begin, at, end, part)
+                                  : Stray(text, at, part, percent);
         return false;
     }
     return true;
+}
+
+// The reason for a group of five or more hex digits from `start` on, the
+// `count`th group before it; or, where a dot follows them, for the IPv4
+// tail they begin.
+[[gnu::cold, gnu::noinline]] Reason LongGroup(std::string_view text, std::size_t start, std::size_t end, int count,
+                                              Part part, Problem percent)
+{
+    std::size_t at = start;
+    while (at < end && HexValue(text[at]) != 16) ++at;
+    Reason why{};
+    std::uint32_t tail = 0;
+    if (at < end && text[at] == '.' && !DottedValue(text, start, end, part, percent, tail, why)) return why;
+    return Fault(Problem::GroupTooLong, part, start, at - start, count);
 }
 
 // RFC 4291's text forms from `begin` to `end`; a "%" is refused as `percent` says.
@@ -169,13 +201,6 @@ bool V6Value(std::string_view text, std::size_t begin, std::size_t end, Part par
             groups[count++] = static_cast<std::uint16_t>(tail);
             break;
         }
-        if (at < end && HexValue(text[at]) != 16) [[unlikely]] {
-            while (at < end && HexValue(text[at]) != 16) ++at;
-            std::uint32_t tail = 0;
-            if (at < end && text[at] == '.' && !DottedValue(text, start, end, part, percent, tail, why)) return false;
-            why = Fault(Problem::GroupTooLong, part, start, at - start, count + 1);
-            return false;
-        }
         if (count == 8) [[unlikely]] {
             why = Fault(Problem::TooManyGroups, part, begin, end - begin);
             return false;
@@ -183,7 +208,8 @@ bool V6Value(std::string_view text, std::size_t begin, std::size_t end, Part par
         groups[count++] = static_cast<std::uint16_t>(group);
         if (at == end) break;
         if (text[at] != ':') [[unlikely]] {
-            why = Stray(text, at, part, percent);
+            why = HexValue(text[at]) != 16 ? LongGroup(text, start, end, count, part, percent)
+                                           : Stray(text, at, part, percent);
             return false;
         }
         ++at;
@@ -223,7 +249,8 @@ bool IsV6Text(std::string_view text, std::size_t begin, std::size_t end)
     return false;
 }
 
-bool AddressValue(std::string_view text, std::size_t begin, std::size_t end, Part part, Address &address, Reason &why)
+[[gnu::always_inline]] inline bool AddressValue(std::string_view text, std::size_t begin, std::size_t end, Part part,
+                                                Address &address, Reason &why)
 {
     if (begin == end) [[unlikely]] {
         why = Fault(Problem::Empty, part, begin, 0);
@@ -267,11 +294,28 @@ bool LengthValue(std::string_view text, std::size_t begin, std::size_t end, int 
     return true;
 }
 
+bool MaskLength(std::string_view text, std::size_t begin, std::size_t end, Family family, int &length, Reason &why);
+
 // What follows "/" after an address of the family: a length, or an IPv4
 // mask that stands for one.
-bool SuffixLength(std::string_view text, std::size_t begin, std::size_t end, Family family, int &length, Reason &why)
+[[gnu::always_inline]] inline bool SuffixLength(std::string_view text, std::size_t begin, std::size_t end, Family family, int &length, Reason &why)
 {
-    if (Find(text, '.', begin, end) == end) return LengthValue(text, begin, end, Bits(family), length, why);
+    const int bits = Bits(family);
+    length = 0;
+    std::size_t at = begin;
+    for (; at < end && IsDigit(text[at]); ++at)
+        if (length <= bits) length = length * 10 + (text[at] - '0');
+    if (at == end && at != begin && length <= bits) [[likely]]
+        return true;
+    return MaskLength(text, begin, end, family, length, why);
+}
+
+// A length after "/" that is no plain decimal: an IPv4 mask, or no length.
+bool MaskLength(std::string_view text, std::size_t begin, std::size_t end, Family family, int &length, Reason &why)
+{
+    const int bits = Bits(family);
+    const std::size_t dot = Find(text, '.', begin, end);
+    if (dot == end || Find(text, '/', begin, end) != end) return LengthValue(text, begin, end, bits, length, why);
     if (family == Family::V6) {
         why = Fault(Problem::MaskOnIPv6, Part::Mask, begin, end - begin);
         return false;
@@ -287,7 +331,7 @@ bool SuffixLength(std::string_view text, std::size_t begin, std::size_t end, Fam
     return true;
 }
 
-bool PrefixValue(std::string_view text, std::size_t begin, std::size_t end, Prefix &prefix, Reason &why)
+[[gnu::always_inline]] inline bool PrefixValue(std::string_view text, std::size_t begin, std::size_t end, Prefix &prefix, Reason &why)
 {
     const std::size_t slash = Find(text, '/', begin, end);
     Address address;
@@ -298,7 +342,8 @@ bool PrefixValue(std::string_view text, std::size_t begin, std::size_t end, Pref
     return true;
 }
 
-std::pair<std::size_t, std::size_t> Trimmed(std::string_view text, std::size_t begin, std::size_t end)
+[[gnu::always_inline]] inline std::pair<std::size_t, std::size_t> Trimmed(std::string_view text, std::size_t begin,
+                                                                           std::size_t end)
 {
     while (begin < end && IsBlank(text[begin])) ++begin;
     while (end > begin && IsBlank(text[end - 1])) --end;
@@ -505,13 +550,16 @@ bool HasNonAscii(std::string_view text)
 template <class T, class Parse>
 Parsed<T> Read(std::string_view text, Reading reading, std::size_t longest, Parse parse)
 {
-    T value{};
-    Reason why;
-    if (text.size() > longest && TrimBlanks(text).size() > longest) [[unlikely]] {
-        why = Fault(Problem::TooLong, Part::Whole, 0, text.size());
-    } else if (parse(text, value, why)) [[likely]] {
-        return value;
-    } else if (HasNonAscii(text)) {
+    Parsed<T> parsed = Parsed<T>::Fill([&](T &value, Reason &why) {
+        if (text.size() > longest && TrimBlanks(text).size() > longest) [[unlikely]] {
+            why = Fault(Problem::TooLong, Part::Whole, 0, text.size());
+            return false;
+        }
+        return parse(text, value, why);
+    });
+    if (parsed) [[likely]]
+        return parsed;
+    if (parsed.Why().problem != Problem::TooLong && HasNonAscii(text)) {
         constexpr std::size_t kRoom = 4 * kLongestInput;
         char room[kRoom];
         std::string large;
@@ -520,10 +568,14 @@ Parsed<T> Read(std::string_view text, Reading reading, std::size_t longest, Pars
             large.resize(text.size());
             out = large.data();
         }
-        if (parse(std::string_view(out, WriteAsciiForms(text, out)), value, why)) return value;
+        const std::string_view ascii(out, WriteAsciiForms(text, out));
+        parsed = Parsed<T>::Fill([&](T &value, Reason &why) { return parse(ascii, value, why); });
+        if (parsed) return parsed;
     }
+    Reason why = parsed.Why();
     why.reading = reading;
-    return why;
+    parsed = why;
+    return parsed;
 }
 
 } // namespace
@@ -601,12 +653,14 @@ Parsed<Prefix> ParsePrefix(std::string_view text)
 
 Parsed<Range> ParseItem(std::string_view text)
 {
-    return Read<Range>(text, Reading::Item, kLongestInput, ItemValue);
+    return Read<Range>(text, Reading::Item, kLongestInput,
+                       [](std::string_view t, Range &range, Reason &why) { return ItemValue(t, range, why); });
 }
 
 Parsed<Target> ParseTarget(std::string_view text)
 {
-    return Read<Target>(text, Reading::Target, kLongestInput, TargetValue);
+    return Read<Target>(text, Reading::Target, kLongestInput,
+                        [](std::string_view t, Target &target, Reason &why) { return TargetValue(t, target, why); });
 }
 
 Parsed<SplitLength> ParseSplitLength(std::string_view text)

@@ -90,12 +90,23 @@ public:
     // The reason; only where there is no value.
     const Reason &Why() const { return reason_; }
 
+    // A Parsed read in place: fill(T &value, Reason &why) says whether it
+    // read a value.
+    template <class Filler>
+    static Parsed Fill(Filler &&fill)
+    {
+        Parsed parsed;
+        parsed.ok_ = fill(parsed.value_, parsed.reason_);
+        return parsed;
+    }
+
     friend bool operator==(const Parsed &a, const Parsed &b)
     {
         return a.ok_ == b.ok_ && (a.ok_ ? a.value_ == b.value_ : a.reason_ == b.reason_);
     }
 
 private:
+    Parsed() = default;
     T value_{};
     Reason reason_{};
     bool ok_ = false;
