@@ -30,8 +30,9 @@ TEST(JsonReport, WritesOneObjectALine)
     EXPECT_EQ(object,
               R"({"version":4,"address":"10.42.8.7","prefix":31,"network":"10.42.8.6","cidr":"10.42.8.6/31",)"
               R"("mask":"255.255.255.254","last":"10.42.8.7","first_host":"10.42.8.6","last_host":"10.42.8.7",)"
-              R"("addresses":"2","hosts":"2","space":"Private-Use","rfc":"RFC 1918","globally_reachable":false,)"
-              R"("reverse_zones":["8.42.10.in-addr.arpa","6/31.8.42.10.in-addr.arpa"],"wildcard":"0.0.0.1",)"
+              R"("addresses":"2","hosts":"2","window_hosts":"0","space":"Private-Use","rfc":"RFC 1918",)"
+              R"("globally_reachable":false,"category":"private",)"
+              R"("reverse_zones":["8.42.10.in-addr.arpa","6/31.8.42.10.in-addr.arpa"],"class":"A","wildcard":"0.0.0.1",)"
               R"("hex":"0x0A2A0807","integer":"170526727"})"
               "\n");
 }
