@@ -27,7 +27,6 @@ Record RecordOf(const ip::Address &address, ip::uint128 mask, std::optional<std:
     record.address = address;
     if (family == ip::Family::V6) record.zone = std::move(zone);
     record.mask = mask;
-    record.length = ip::MaskLength(family, mask);
     record.network = {family, address.value & mask};
     record.last = {family, address.value | hostMask};
     record.addresses = ip::PowerOfTwo(hostBits);
@@ -41,9 +40,11 @@ Record RecordOf(const ip::Address &address, ip::uint128 mask, std::optional<std:
         record.multicastScope = ip::MulticastScope(address);
         record.embedded = ip::Embedded(address);
     }
-    if (!record.length) return record;
+    const std::optional<int> length = ip::MaskLength(family, mask);
+    if (!length) return record;
 
-    const ip::Prefix prefix{record.network, *record.length};
+    record.prefix = ip::Containing(address, *length);
+    const ip::Prefix &prefix = *record.prefix;
     if (family == ip::Family::V4 && hostBits > 1) {
         record.firstHost = ip::Address{family, record.network.value + 1};
         record.lastHost = ip::Address{family, record.last.value - 1};

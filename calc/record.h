@@ -19,23 +19,23 @@ struct Record {
     std::optional<std::string> zone;
     // IPv4: any mask, contiguous or not; IPv6: that of its length.
     ip::uint128 mask = 0;
-    std::optional<int> length; // none for a mask whose ones do not run from the left
+    std::optional<ip::Prefix> prefix; // none for a mask whose ones do not run from the left
     ip::Address network;       // address AND mask
     ip::Address last;          // address OR NOT mask
     bool broadcast = false;    // whether `last` is a broadcast address: IPv4 save /31 and /32
     // The usable hosts: between network and broadcast, both addresses of a
     // /31 (RFC 3021), the one of a /32, every address of IPv6; none without
-    // a length.
+    // a prefix.
     std::optional<ip::Address> firstHost;
     std::optional<ip::Address> lastHost;
     std::string addresses;            // 2^(host bits), decimal
-    std::optional<std::string> hosts; // the usable hosts' count, decimal; none without a length
+    std::optional<std::string> hosts; // the usable hosts' count, decimal; none without a prefix
     // IPv4: the count the window's ホスト数 field shows, which knows no RFC
     // 3021 (0 for /31 and /32) and takes a mask octet by octet (HostCount).
     std::optional<std::string> windowHosts;
     const ip::SpecialBlock *space = nullptr;
     std::optional<char> classful;          // IPv4: 'A' to 'E'
-    std::vector<std::string> reverseZones; // none without a length
+    std::vector<std::string> reverseZones; // none without a prefix
     std::optional<std::string> reversePointer; // a single address (/32, /128) only
     std::string_view multicastScope;           // IPv6 multicast only
     std::optional<ip::EmbeddedV4> embedded;    // IPv6 only

@@ -122,10 +122,10 @@ std::vector<std::string> GroupBits(ip::uint128 value)
 
 std::string HostRange(const Record &record)
 {
-    if (!record.length) return std::string(kNoPrefix);
-    if (*record.length == 32) return ip::Format(*record.firstHost) + " (ホスト 1 つ)";
+    if (!record.prefix) return std::string(kNoPrefix);
+    if (record.prefix->length == 32) return ip::Format(*record.firstHost) + " (ホスト 1 つ)";
     std::string range = ip::Format(*record.firstHost) + " - " + ip::Format(*record.lastHost);
-    if (*record.length == 31) range += " (ポイントツーポイント、RFC 3021)";
+    if (record.prefix->length == 31) range += " (ポイントツーポイント、RFC 3021)";
     return range;
 }
 
@@ -148,7 +148,7 @@ void AppendV4(std::vector<ReportLine> &lines, const Record &record)
     lines.push_back({"ワイルドカードマスク(10進数)", {ip::Format(ip::Address{ip::Family::V4, ~mask})}, {}});
     lines.push_back({"クラス", {std::string(1, *record.classful)}, {}});
     lines.push_back({"アドレス空間", {SpaceInJapanese(*record.space)}, {}});
-    lines.push_back({"逆引きゾーン", record.length ? record.reverseZones : std::vector{std::string(kNoPrefix)}, {}});
+    lines.push_back({"逆引きゾーン", record.prefix ? record.reverseZones : std::vector{std::string(kNoPrefix)}, {}});
     if (record.reversePointer) lines.push_back({"逆引き名", {*record.reversePointer}, {}});
     lines.push_back({"IPアドレス(16進数)", {Hex(address)}, {}});
     lines.push_back({"IPアドレス(整数)", {std::to_string(address)}, {}});
@@ -156,14 +156,14 @@ void AppendV4(std::vector<ReportLine> &lines, const Record &record)
 
 std::vector<ReportLine> V6Lines(const Record &record)
 {
-    const int length = record.length.value_or(128);
+    const ip::Prefix &prefix = *record.prefix; // IPv6 masks are all contiguous
     std::vector<ReportLine> lines{{"IPv6アドレス", {ip::Format(record.address)}, {}}};
-    if (record.zone) lines.push_back({"ゾーン", {*record.zone}, {}});
+    if (record.zone) lines.push_back({"ゾーン", {VisibleControls(*record.zone)}, {}});
     lines.push_back({"IPv6アドレス(完全形)", {ip::FormatFull(record.address)}, {}});
-    lines.push_back({"プレフィックス長", {"/" + std::to_string(length)}, {}});
-    lines.push_back({"ネットワークアドレス", {ip::Format(ip::Prefix{record.network, length})}, {}});
+    lines.push_back({"プレフィックス長", {"/" + std::to_string(prefix.length)}, {}});
+    lines.push_back({"ネットワークアドレス", {ip::Format(prefix)}, {}});
     lines.push_back({"最後のアドレス", {ip::Format(record.last)}, {}});
-    lines.push_back({"アドレス数", {record.addresses + " (2^" + std::to_string(128 - length) + ")"}, {}});
+    lines.push_back({"アドレス数", {record.addresses + " (2^" + std::to_string(128 - prefix.length) + ")"}, {}});
     lines.push_back({"アドレス空間", {SpaceInJapanese(*record.space)}, {}});
     if (!record.multicastScope.empty())
         lines.push_back({"マルチキャストのスコープ", {ScopeInJapanese(record.multicastScope)}, {}});

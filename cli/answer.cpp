@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace cli {
 namespace {
@@ -26,57 +27,72 @@ calc::Record RecordOf(const Target &target)
     return calc::RecordOf(ip::Address{ip::Family::V4, Value(v4.address)}, Value(v4.mask.value_or(calc::PrefixMask(kInitialPrefix))));
 }
 
+// The text quoted and escaped at the end of `out`.
+void AppendQuoted(std::string &out, std::string_view text)
+{
+    out += '"';
+    std::size_t plain = 0; // the start of the run that needs no escape
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text, plain, i - plain);
+        plain = i + 1;
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else {
+            out += "\\u00";
+            out += "0123456789abcdef"[c >> 4];
+            out += "0123456789abcdef"[c & 0xF];
+        }
+    }
+    out.append(text, plain, std::string_view::npos);
+    out += '"';
+}
+
 } // namespace
 
 std::string JsonQuoted(std::string_view text)
 {
     std::string quoted;
     quoted.reserve(text.size() + 2);
-    quoted += '"';
-    std::size_t plain = 0; // the start of the run that needs no escape
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
-        quoted.append(text, plain, i - plain);
-        plain = i + 1;
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += static_cast<char>(c);
-        } else {
-            quoted += "\\u00";
-            quoted += "0123456789abcdef"[c >> 4];
-            quoted += "0123456789abcdef"[c & 0xF];
-        }
-    }
-    quoted.append(text, plain, std::string_view::npos);
-    return quoted += '"';
+    AppendQuoted(quoted, text);
+    return quoted;
 }
 
 namespace {
 
+// One object written as it is built, each value straight into its text: a
+// line of standard input costs no string for each of its values.
 class Object {
 public:
+    Object() { text_.reserve(512); }
     Object &Raw(std::string_view key, std::string_view value)
     {
-        text_ += text_.empty() ? "{" : ",";
-        text_ += JsonQuoted(key);
-        text_ += ':';
+        Key(key);
         text_ += value;
         return *this;
     }
-    Object &String(std::string_view key, std::string_view value) { return Raw(key, JsonQuoted(value)); }
+    Object &String(std::string_view key, std::string_view value)
+    {
+        Key(key);
+        AppendQuoted(text_, value);
+        return *this;
+    }
     Object &Optional(std::string_view key, const std::optional<std::string> &value)
     {
         return value ? String(key, *value) : Raw(key, "null");
     }
     Object &Strings(std::string_view key, const std::vector<std::string> &values)
     {
-        std::string array = "[";
-        for (const std::string &value : values) {
-            if (array.size() > 1) array += ',';
-            array += JsonQuoted(value);
+        Key(key);
+        text_ += '[';
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (i > 0) text_ += ',';
+            AppendQuoted(text_, values[i]);
         }
-        return Raw(key, array + "]");
+        text_ += ']';
+        return *this;
     }
     Object &Address(std::string_view key, const std::optional<ip::Address> &address)
     {
@@ -92,9 +108,21 @@ public:
                                                                             : "null");
         return String("category", ip::Token(space.category));
     }
-    std::string Line() const { return text_ + "}\n"; }
+    std::string Line() &&
+    {
+        text_ += "}\n";
+        return std::move(text_);
+    }
 
 private:
+    // The keys are this program's own words, which need no escape.
+    void Key(std::string_view key)
+    {
+        text_ += text_.empty() ? "{\"" : ",\"";
+        text_ += key;
+        text_ += "\":";
+    }
+
     std::string text_;
 };
 
@@ -104,10 +132,9 @@ std::string Json(const calc::Record &record)
     Object object;
     object.Raw("version", v4 ? "4" : "6").String("address", ip::Format(record.address));
     if (record.zone) object.String("zone", *record.zone);
-    object.Raw("prefix", record.length ? std::to_string(*record.length) : "null");
+    object.Raw("prefix", record.prefix ? std::to_string(record.prefix->length) : "null");
     object.String("network", ip::Format(record.network));
-    object.Optional("cidr", record.length ? std::optional(ip::Format(ip::Prefix{record.network, *record.length}))
-                                          : std::nullopt);
+    object.Optional("cidr", record.prefix ? std::optional(ip::Format(*record.prefix)) : std::nullopt);
     object.String("mask", ip::Format(ip::Address{record.address.family, record.mask}));
     object.String("last", ip::Format(record.last));
     object.Address("first_host", record.firstHost).Address("last_host", record.lastHost);
@@ -121,7 +148,7 @@ std::string Json(const calc::Record &record)
         object.String("wildcard", ip::Format(ip::Address{ip::Family::V4, ~static_cast<std::uint32_t>(record.mask)}));
         if (record.broadcast) object.String("broadcast", ip::Format(record.last));
         object.String("hex", calc::Hex(address)).String("integer", std::to_string(address));
-        return object.Line();
+        return std::move(object).Line();
     }
     object.String("full", ip::FormatFull(record.address));
     if (!record.multicastScope.empty()) object.String("multicast_scope", record.multicastScope);
@@ -129,7 +156,7 @@ std::string Json(const calc::Record &record)
         object.String("embedded_ipv4", ip::Format(record.embedded->address));
         object.String("embedded_form", record.embedded->form);
     }
-    return object.Line();
+    return std::move(object).Line();
 }
 
 } // namespace

@@ -114,7 +114,7 @@ TEST(Record, CountsTheWindowsHostsAndTheUsableOnes)
         {"10.0.0.0/31", "0", "2"},
         {"10.0.0.0/32", "0", "1"},
         {"0.0.0.0/0", "4294967294", "4294967294"},
-        {"10.0.0.0 255.255.0.255", "254", ""}, // no length, no usable count
+        {"10.0.0.0 255.255.0.255", "254", ""}, // no prefix, no usable count
     };
     for (const auto &c : cases) {
         const calc::ParsedAddress parsed = *calc::ParseAddress(c.address);
