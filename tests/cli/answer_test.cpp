@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(JsonQuoted, EscapesWhatJsonAsks)
@@ -42,6 +45,30 @@ TEST(JsonReport, CountsExactlyAtAnySize)
     const std::string object = cli::JsonReport(Read("::/0"));
     EXPECT_NE(object.find(R"("addresses":"340282366920938463463374607431768211456")"), std::string::npos) << object;
     EXPECT_NE(object.find(R"("reverse_zones":["ip6.arpa"])"), std::string::npos) << object;
+}
+
+// Keys that belong to one family or to a single address stand only there.
+TEST(JsonReport, WritesEachKeyWhereItBelongs)
+{
+    const struct {
+        const char *address;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    } cases[] = {
+        {"224.0.0.251", {R"("category":"multicast")", R"("class":"D")", R"("window_hosts":"254")"},
+         {"reverse_pointer", "multicast_scope", "zone"}},
+        {"224.0.0.251/32", {R"("reverse_pointer":"251.0.0.224.in-addr.arpa")", R"("window_hosts":"0")",
+                            R"("hosts":"1")"}, {"broadcast"}},
+        {"::1", {R"("category":"loopback")", R"("reverse_pointer":"1.0.0.0.)", R"("hosts":"1")"},
+         {"window_hosts", "class", "wildcard", "zone"}},
+        {"fe80::1/64", {R"("category":"link-local")"}, {"reverse_pointer", "window_hosts", "class"}},
+    };
+    for (const auto &c : cases) {
+        const std::string object = cli::JsonReport(Read(c.address));
+        for (const std::string &text : c.present) EXPECT_NE(object.find(text), std::string::npos) << object;
+        for (const std::string &key : c.absent)
+            EXPECT_EQ(object.find('"' + key + '"'), std::string::npos) << object;
+    }
 }
 
 TEST(TextReport, IPv6InTheReportsStyle)
