@@ -68,6 +68,9 @@ private:
     bool version_ = false;
     std::string jsonSpelled_;
     std::string mergeModifier_; // --ranges or --exclude, which go with --merge alone
+    std::string usedSpelled_;   // --used, which goes with --plan and --free
+    std::string lengthSpelled_; // --length, which goes with --free
+    std::string freeLengthText_;
     std::string refusal_;       // the first word refused
     std::string conflict_;      // the first two actions that exclude each other
     std::vector<std::string> operands_;
@@ -160,6 +163,18 @@ void Reader::Option(std::string_view spelled, std::string_view name, std::option
         }
     } else if (name == "merge") {
         if (flag()) Choose(Action::Merge, spelled);
+    } else if (name == "free") {
+        if (flag()) Choose(Action::Free, spelled);
+    } else if (name == "used") {
+        if (const auto value = Value(spelled, attached, i, argc, argv)) {
+            command_.used.emplace_back(*value);
+            usedSpelled_ = spelled;
+        }
+    } else if (name == "length") {
+        if (const auto value = Value(spelled, attached, i, argc, argv)) {
+            freeLengthText_ = *value;
+            lengthSpelled_ = spelled;
+        }
     } else if (name == "ranges") {
         if (flag()) {
             command_.ranges = true;
@@ -266,7 +281,15 @@ void Reader::Finish()
     }
     command_.action = chosen_.value_or(Action::Window);
     if (command_.json && command_.action == Action::Window) {
-        Refuse(Quoted(jsonSpelled_) + " は --print、--split、--plan、--merge、--contains と使います。");
+        Refuse(Quoted(jsonSpelled_) + " は --print、--split、--plan、--merge、--contains、--free と使います。");
+        return;
+    }
+    if (!usedSpelled_.empty() && command_.action != Action::Plan && command_.action != Action::Free) {
+        Refuse(Quoted(usedSpelled_) + " は --plan か --free と使います。");
+        return;
+    }
+    if (!lengthSpelled_.empty() && command_.action != Action::Free) {
+        Refuse(Quoted(lengthSpelled_) + " は --free と使います（--split の長さは --split 26 のように）。");
         return;
     }
     switch (command_.action) {
@@ -277,8 +300,28 @@ void Reader::Finish()
         TakeNetwork("--split", "26 10.0.0.0/22");
         break;
     case Action::Plan:
+        if (requestsText_.starts_with('@')) {
+            command_.planFile = requestsText_.substr(1);
+            if (command_.planFile.empty()) Refuse("--plan @ の後には計画ファイルの名前が要ります（yonamiru --plan @plan.txt）。");
+            else if (!operands_.empty())
+                Refuse("--plan @ファイル はネットワークをファイルから読みます（" + Quoted(Joined(operands_)) +
+                       " は要りません）。");
+            break;
+        }
         ReadRequests(requestsText_);
         TakeNetwork("--plan", "sales=500,lab=120,60 10.0.0.0/22");
+        break;
+    case Action::Free:
+        if (!lengthSpelled_.empty()) {
+            // As --split reads its length: N, /N or an IPv4 mask.
+            const auto length = ip::ParseSplitLength(freeLengthText_);
+            if (!length) {
+                Refuse(calc::Refusal(freeLengthText_, length.Why()));
+                break;
+            }
+            command_.freeLength = length->length;
+        }
+        TakeNetwork("--free", "10.0.0.0/22 --used 10.0.0.0/24");
         break;
     case Action::Merge: TakeItems(true); break;
     case Action::Contains: TakeItems(false); break;

@@ -24,6 +24,7 @@ enum class Action : std::uint8_t {
     Plan,     // subnets for host counts carved out of a network
     Merge,    // the fewest prefixes (or ranges) that cover the items
     Contains, // the items that lie inside a set
+    Free,     // the prefixes of a network outside the used addresses
     Help,
     Version,
     Refuse, // `message` says why; the exit code is 2
@@ -52,9 +53,17 @@ struct Command {
     bool lengthAsMask = false;
     // Plan: the requests in the order given.
     std::vector<ip::Request> requests;
+    // Plan: the plan file of --plan @FILE, which gives the requests, the
+    // network, the used addresses and the fixed subnets; empty without one.
+    std::string planFile;
+    // Plan and Free: the sets of --used as given (items separated by
+    // commas, @FILE or -), in order.
+    std::vector<std::string> used;
+    // Free: the length of --length, the first free prefix of which is asked.
+    std::optional<int> freeLength;
     // Contains: the set as given (items separated by commas).
     std::string set;
-    // Split and Plan: the one network; Merge and Contains: the items, as
+    // Split, Plan (without a file) and Free: the one network; Merge and Contains: the items, as
     // given, `-` left out.
     std::vector<std::string> items;
     // Merge: the items taken out.

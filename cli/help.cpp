@@ -20,7 +20,9 @@ constexpr Entry kUsage[] = {
     {"", "yonamiru --print [--json] [--color=いつ] アドレス\u00a0[マスク]"},
     {"", "yonamiru --print [--json] [--color=いつ] -"},
     {"", "yonamiru --split 長さ ネットワーク [--json]"},
-    {"", "yonamiru --plan 要求 ネットワーク [--json]"},
+    {"", "yonamiru --plan 要求 ネットワーク [--used 集合] [--json]"},
+    {"", "yonamiru --plan @計画ファイル [--used 集合] [--json]"},
+    {"", "yonamiru --free ネットワーク [--used 集合] [--length 長さ] [--json]"},
     {"", "yonamiru --merge [--ranges] [--exclude 項目,…] [項目…] [--json]"},
     {"", "yonamiru --contains 集合 項目… [--json]"},
 };
@@ -59,7 +61,19 @@ constexpr Entry kOptions[] = {
      "ネットワークを、長さ（N、/N、または M.M.M.M）のサブネットに分けて、アドレス順に 1 行に 1 つ書きます。"},
     {"--plan 要求 ネットワーク",
      "ホスト数の要求（sales=500,lab=120,60 のように、名前=は省けます）ごとに、足りる最小のサブネットを"
-     "ネットワークから切り出して、表に書きます。収まらなければ終了コード 1。"},
+     "ネットワークから切り出して、表に書きます。収まらなければ終了コード 1。"
+     "--used の集合と重ならない空きに、大きい順にそれぞれ最も低い揃ったアドレスへ置き、"
+     "使用中の行も表に書きます。"},
+    {"--plan @計画ファイル",
+     "計画ファイル（1 行目が yonamiru-plan 1 の、network、request、used、fixed の行）のネットワーク、"
+     "要求、使用中のアドレスと固定の割り当てで計画します。誤った行はファイル名と行番号で示します。"},
+    {"--used 集合",
+     "使用中のアドレス: コンマで区切った項目、@ファイル（項目を 1 行に 1 つ）、または - で標準入力。"
+     "繰り返して足せます。"},
+    {"--free ネットワーク",
+     "ネットワークのうち --used の集合の外にある空きを、最も少ない CIDR でアドレス順に書きます。"},
+    {"--length 長さ",
+     "--free で、空いている最初の長さ N（N か /N）のプレフィックスだけを書きます。残っていなければ終了コード 1。"},
     {"--merge [項目…]",
      "項目の集合を、同じアドレスだけを覆う最も少ない CIDR にまとめます。項目がなければ標準入力から読みます。"},
     {"--ranges", "まとめた集合を範囲 A-B で書きます。"},
@@ -77,7 +91,7 @@ constexpr std::string_view kQt =
     "ウィンドウに渡します。";
 
 constexpr std::string_view kExit =
-    "終了コード: 0 答えた、1 含まれない・収まらない・ウィンドウを起動できない、2 入力やオプションの誤り。";
+    "終了コード: 0 答えた、1 含まれない・収まらない・空きがない・ウィンドウを起動できない、2 入力やオプションの誤り。";
 
 // The first line at `indent`, the others at `hanging`.
 void AppendWrapped(std::string &help, std::string_view text, std::size_t indent, std::size_t columns,

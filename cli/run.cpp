@@ -146,7 +146,8 @@ int Run(const Command &command)
     case Action::Split:
     case Action::Plan:
     case Action::Merge:
-    case Action::Contains: return RunSets(command);
+    case Action::Contains:
+    case Action::Free: return RunSets(command);
     case Action::Window: break;
     }
     return 2;

@@ -44,6 +44,9 @@ std::string Describe(const cli::Command &command)
     for (const auto &item : command.items) text += " item " + item;
     for (const auto &item : command.exclude) text += " exclude " + item;
     if (command.ranges) text += " ranges";
+    if (!command.planFile.empty()) text += " file " + command.planFile;
+    for (const auto &set : command.used) text += " used " + set;
+    if (command.freeLength) text += " free /" + std::to_string(*command.freeLength);
     for (const auto &argument : command.qtArguments) text += " qt " + argument;
     if (command.platformChosen) text += " platform";
     return text;
@@ -55,6 +58,7 @@ constexpr int kSplit = static_cast<int>(Action::Split);
 constexpr int kPlan = static_cast<int>(Action::Plan);
 constexpr int kMerge = static_cast<int>(Action::Merge);
 constexpr int kContains = static_cast<int>(Action::Contains);
+constexpr int kFree = static_cast<int>(Action::Free);
 
 std::string Expected(int action, const std::string &rest = "")
 {
@@ -111,6 +115,14 @@ TEST(ReadCommand, ReadsEachForm)
          Expected(kContains, " set 10.0.0.0/8 item 10.1.2.3 item 192.0.2.1")},
         {{"--contains", "10.0.0.0/8,192.168.0.0/16", "-", "--json"},
          Expected(kContains, " stdin json set 10.0.0.0/8,192.168.0.0/16")},
+        {{"--plan", "5", "10.0.0.0/22", "--used", "10.0.0.0/24,10.0.1.0/26", "--used=-"},
+         Expected(kPlan, " request =5 item 10.0.0.0/22 used 10.0.0.0/24,10.0.1.0/26 used -")},
+        {{"--plan", "@plan.txt", "--used", "@used.txt"}, Expected(kPlan, " file plan.txt used @used.txt")},
+        {{"--plan=@-", "--json"}, Expected(kPlan, " json file -")},
+        {{"--free", "10.0.0.0/22", "--used", "10.0.0.0/24", "--length", "26"},
+         Expected(kFree, " item 10.0.0.0/22 used 10.0.0.0/24 free /26")},
+        {{"--length=/0", "--free", "::/0"}, Expected(kFree, " item ::/0 free /0")},
+        {{"--free", "10.0.0.0/8"}, Expected(kFree, " item 10.0.0.0/8")},
         // After "--" nothing is an option.
         {{"--print", "--", "10.0.0.1"}, Expected(kPrint, " v4 10.0.0.1")},
         {{"--merge", "--", "-"}, Expected(kMerge, " stdin")},
@@ -196,6 +208,16 @@ TEST(ReadCommand, RefusesNamingWhatItRefuses)
         {{"--print", "10.0.0.1", "--split", "26"}, "'--print' と '--split' は一緒に使えません"},
         {{"--merge", "--contains", "10.0.0.0/8", "10.0.0.1"}, "'--merge' と '--contains'"},
         {{"--plan", "5", "--split", "26", "10.0.0.0/24"}, "'--plan' と '--split'"},
+        {{"--free", "10.0.0.0/8", "--plan", "5"}, "'--free' と '--plan'"},
+        {{"--merge", "--used", "10.0.0.0/8"}, "'--used' は --plan か --free と使います"},
+        {{"--used", "10.0.0.0/8", "10.0.0.1"}, "'--used' は --plan か --free"},
+        {{"--plan", "5", "10.0.0.0/8", "--length", "26"}, "'--length' は --free と使います"},
+        {{"--free", "10.0.0.0/8", "--length", "129"}, "'129' は長さではありません"},
+        {{"--free", "10.0.0.0/8", "--length"}, "'--length' には値が要ります"},
+        {{"--free"}, "--free には一つのネットワークが要ります"},
+        {{"--free", "10.0.0.0/8", "10.0.0.0/9"}, "--free には一つのネットワーク"},
+        {{"--plan", "@"}, "--plan @ の後には計画ファイルの名前"},
+        {{"--plan", "@p.txt", "10.0.0.0/8"}, "ネットワークをファイルから読みます（'10.0.0.0/8'"},
         {{"--split", "26", "10.0.0.0/24", "--ranges"}, "'--ranges' は --merge と使います"},
         {{"--contains", "10.0.0.0/8", "10.0.0.1", "--exclude", "10.0.0.0/9"}, "'--exclude' は --merge と使います"},
         {{"--json", "10.0.0.1"}, "'--json' は --print"},
