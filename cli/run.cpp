@@ -2,6 +2,7 @@
 
 #include "calc/visible.h"
 #include "cli/answer.h"
+#include "cli/grep.h"
 #include "cli/sets.h"
 #include "cli/terminal.h"
 
@@ -168,6 +169,7 @@ int Run(const Command &command)
     case Action::Plan:
     case Action::Merge:
     case Action::Contains: return RunSets(command);
+    case Action::Grep: return RunGrep(command);
     case Action::Window: break;
     }
     return 2;

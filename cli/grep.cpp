@@ -1,0 +1,324 @@
+#include "cli/grep.h"
+
+#include "calc/visible.h"
+#include "cli/items.h"
+#include "cli/lines.h"
+#include "cli/output.h"
+#include "cli/terminal.h"
+#include "ip/scan.h"
+#include "ip/set.h"
+#include "ip/table.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace cli {
+namespace {
+
+void Say(const std::string &sentence)
+{
+    WriteText(stderr, "yonamiru: " + sentence + "\n");
+}
+
+std::string Quoted(std::string_view text)
+{
+    return "'" + calc::VisibleControls(text) + "'";
+}
+
+// Where a text came from, as a message names it before what is wrong.
+class Source {
+public:
+    static Source Argument() { return Source(""); }
+    static Source Input() { return Source("標準入力"); }
+    static Source File(std::string_view name) { return Source(Quoted(name)); }
+
+    // "" for an argument, "標準入力の 3 行目: " for a line.
+    std::string Line(std::size_t number) const
+    {
+        return name_.empty() ? std::string() : name_ + " の " + std::to_string(number) + " 行目: ";
+    }
+    const std::string &Name() const { return name_; }
+
+private:
+    explicit Source(std::string name) : name_(std::move(name)) {}
+    std::string name_;
+};
+
+// The sentence for an item of the set that is none.
+std::string NotAnItem(std::string_view text)
+{
+    return Quoted(text) + " はアドレス、プレフィックス、範囲 A-B のどれでもありません。";
+}
+
+std::string TooLong(const Source &source, std::size_t number)
+{
+    return source.Line(number) + "行が " + std::to_string(kLongestLine) + " バイトより長いので、読み飛ばしました。";
+}
+
+std::string_view TrimBlanks(std::string_view text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// The set as lines are looked up in it; with --label, each entry's label
+// and network, as written before the lines it holds.
+struct Networks {
+    ip::RangeTable table;
+    std::vector<std::string> heads; // "LABEL\tNETWORK\t", by entry
+};
+
+// Items into a set, as --merge reads them.
+class SetItems : public ItemSink {
+public:
+    SetItems(ip::AddressSet &set, Source source) : set_(set), source_(std::move(source)) {}
+    bool Bad() const { return bad_; }
+
+    void Item(std::string_view text, std::size_t line) override
+    {
+        if (const auto range = ip::ParseItem(text)) {
+            set_.Add(*range);
+            return;
+        }
+        bad_ = true;
+        Say(source_.Line(line) + NotAnItem(text));
+    }
+
+private:
+    ip::AddressSet &set_;
+    Source source_;
+    bool bad_ = false;
+};
+
+// Entries "ITEM LABEL", one a line of a file or a comma-separated part of
+// an argument: the item is the first word, or a range written with blanks
+// around its dash ("10.0.0.1 - 10.0.0.9 lab"); the label is the rest, its
+// outer blanks taken off; "#" starts a comment. A label may be empty, but
+// holds no tab, which would shift the columns written.
+class LabelledEntries : public LineSink {
+public:
+    bool Bad() const { return bad_; }
+    void From(Source source) { source_ = std::move(source); }
+
+    void Entry(std::string_view text, std::size_t line)
+    {
+        text = TrimBlanks(text.substr(0, text.find('#')));
+        if (text.empty()) return;
+        const auto wordEnd = [&](std::size_t at) {
+            while (at < text.size() && text[at] != ' ' && text[at] != '\t') ++at;
+            return at;
+        };
+        std::size_t end = wordEnd(0);
+        for (;;) {
+            std::size_t next = end;
+            while (next < text.size() && (text[next] == ' ' || text[next] == '\t')) ++next;
+            if (next == text.size() || (text[end - 1] != '-' && text[next] != '-')) break;
+            end = wordEnd(next);
+        }
+        const std::string_view item = text.substr(0, end);
+        const std::string_view label = TrimBlanks(text.substr(end));
+        const auto range = ip::ParseItem(item);
+        if (!range) {
+            bad_ = true;
+            Say(source_.Line(line) + NotAnItem(item));
+            return;
+        }
+        if (label.find('\t') != std::string_view::npos) {
+            bad_ = true;
+            Say(source_.Line(line) + "ラベル " + Quoted(label) + " にタブがあります。タブは書く行の区切りです。");
+            return;
+        }
+        ranges_.push_back(*range);
+        // A network where the range is one, otherwise the range.
+        std::optional<ip::Prefix> network;
+        std::size_t prefixes = 0;
+        ip::ForEachPrefix(*range, [&](const ip::Prefix &p) {
+            if (prefixes++ == 0) network = p;
+        });
+        heads_.push_back(std::string(label) + '\t' + (prefixes == 1 ? ip::Format(*network) : ip::Format(*range)) + '\t');
+    }
+
+    bool Line(std::string_view text, std::size_t number) override
+    {
+        Entry(text, number);
+        return true;
+    }
+    void Overlong(std::size_t number) override
+    {
+        bad_ = true;
+        Say(TooLong(source_, number));
+    }
+
+    Networks Take() { return Networks{ip::RangeTable::Smallest(ranges_), std::move(heads_)}; }
+
+private:
+    Source source_ = Source::Argument();
+    std::vector<ip::Range> ranges_;
+    std::vector<std::string> heads_;
+    bool bad_ = false;
+};
+
+// The file a set argument "@FILE" names, or standard input for "-": its
+// descriptor and how messages name it; nothing where it cannot be opened,
+// which is said.
+struct SetFile {
+    int fd;
+    Source source;
+};
+
+std::optional<SetFile> OpenSetFile(const std::string &argument)
+{
+    if (argument == "-") return SetFile{STDIN_FILENO, Source::Input()};
+    const std::string name = argument.substr(1);
+    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        Say(Quoted(name) + " を開けません: " + std::strerror(errno));
+        return std::nullopt;
+    }
+    return SetFile{fd, Source::File(name)};
+}
+
+// The one place where --grep reads its set: items as given (separated by
+// commas), "@FILE" or "-"; nothing after a bad item or a failed read, each
+// said.
+std::optional<Networks> ReadNetworks(const Command &command)
+{
+    const std::string &argument = command.set;
+    const bool fromFile = argument == "-" || argument.starts_with('@');
+    std::optional<SetFile> file;
+    if (fromFile && !(file = OpenSetFile(argument))) return std::nullopt;
+    const auto closeFile = [&] {
+        if (file && file->fd != STDIN_FILENO) close(file->fd);
+    };
+
+    int error = 0;
+    bool bad = false;
+    std::optional<Networks> networks;
+    if (command.label) {
+        LabelledEntries entries;
+        if (file) {
+            entries.From(file->source);
+            error = ReadLines(file->fd, entries);
+        } else {
+            for (std::size_t start = 0; start <= argument.size();) {
+                const std::size_t end = std::min(argument.find_first_of(",\n", start), argument.size());
+                entries.Entry(std::string_view(argument).substr(start, end - start), 0);
+                start = end + 1;
+            }
+        }
+        bad = entries.Bad();
+        if (!bad && error == 0) networks = entries.Take();
+    } else {
+        ip::AddressSet set;
+        SetItems items(set, file ? file->source : Source::Argument());
+        if (file) error = ReadItems(file->fd, items);
+        else ScanItems(argument, items);
+        bad = items.Bad();
+        if (!bad && error == 0) networks = Networks{ip::RangeTable::Of(set), {}};
+    }
+    if (error != 0) Say(file->source.Name() + " を読めません: " + std::strerror(error));
+    closeFile();
+    return networks;
+}
+
+// Each line looked up and written as it comes; output is flushed whenever
+// the input has nothing more yet, so that `tail -f log | yonamiru --grep`
+// shows each line at once while a file is written a buffer at a time.
+class Filter : public LineSink {
+public:
+    Filter(const Networks &networks, const Command &command, Output &out)
+        : networks_(networks), invert_(command.invert), label_(command.label), out_(out)
+    {
+    }
+
+    void From(Source source) { source_ = std::move(source); }
+    bool Wrote() const { return wrote_; }
+    bool Skipped() const { return skipped_; }
+
+    bool Line(std::string_view text, std::size_t) override
+    {
+        const auto entry = FirstInSet(text);
+        if (entry.has_value() == invert_) return true;
+        if (label_) out_.Append(networks_.heads[*entry]);
+        out_.Append(text);
+        out_.Append('\n');
+        wrote_ = true;
+        return !out_.Stopped();
+    }
+
+    void Overlong(std::size_t number) override
+    {
+        skipped_ = true;
+        Say(TooLong(source_, number));
+    }
+
+    void Waiting() override { out_.Flush(); }
+
+private:
+    // The entry that holds the line's first address in the set. An
+    // IPv4-mapped address is looked up as the IPv4 address it stands for,
+    // then as itself.
+    std::optional<std::uint32_t> FirstInSet(std::string_view text) const
+    {
+        ip::AddressesIn addresses(text);
+        while (const auto found = addresses.Next()) {
+            if (const auto v4 = ip::MappedV4(found->address))
+                if (const auto entry = networks_.table.Find(*v4)) return entry;
+            if (const auto entry = networks_.table.Find(found->address)) return entry;
+        }
+        return std::nullopt;
+    }
+
+    const Networks &networks_;
+    bool invert_;
+    bool label_;
+    Output &out_;
+    Source source_ = Source::Input();
+    bool wrote_ = false;
+    bool skipped_ = false;
+};
+
+} // namespace
+
+int RunGrep(const Command &command)
+{
+    const auto networks = ReadNetworks(command);
+    if (!networks) return 2;
+
+    Output out(STDOUT_FILENO);
+    Filter filter(*networks, command, out);
+    bool failed = false;
+    const std::vector<std::string> stdinOnly{"-"};
+    for (const std::string &name : command.items.empty() ? stdinOnly : command.items) {
+        const bool input = name == "-";
+        const int fd = input ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            Say(Quoted(name) + " を開けません: " + std::strerror(errno));
+            failed = true;
+            continue;
+        }
+        filter.From(input ? Source::Input() : Source::File(name));
+        if (const int error = ReadLines(fd, filter); error != 0) {
+            Say((input ? std::string("標準入力") : Quoted(name)) + " を読めません: " + std::strerror(error));
+            failed = true;
+        }
+        if (!input) close(fd);
+        if (out.Stopped()) break;
+    }
+    out.Flush();
+    if (out.Error() != 0) {
+        Say(std::string("標準出力に書けません: ") + std::strerror(out.Error()));
+        return 2;
+    }
+    if (failed || filter.Skipped()) return 2;
+    return filter.Wrote() ? 0 : 1;
+}
+
+} // namespace cli

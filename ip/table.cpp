@@ -1,0 +1,137 @@
+#include "ip/table.h"
+
+#include <algorithm>
+
+namespace ip {
+namespace {
+
+using table_detail::Part;
+
+template <class Value>
+constexpr int kBlockShift = static_cast<int>(sizeof(Value)) * 8 - 16;
+constexpr std::size_t kBlocks = std::size_t{1} << 16;
+
+template <class Value>
+void Append(Part<Value> &part, Value first, Value last, std::uint32_t number)
+{
+    if (!part.lasts.empty() && part.lasts.back() + 1 == first && part.numbers.back() == number) {
+        part.lasts.back() = last;
+        return;
+    }
+    part.firsts.push_back(first);
+    part.lasts.push_back(last);
+    part.numbers.push_back(number);
+}
+
+template <class Value>
+void Index(Part<Value> &part)
+{
+    if (part.lasts.empty()) return;
+    const std::size_t size = part.lasts.size();
+    part.starts.assign(kBlocks + 1, static_cast<std::uint32_t>(size));
+    std::size_t i = 0;
+    for (std::size_t block = 0; block < kBlocks; ++block) {
+        const Value blockFirst = static_cast<Value>(block) << kBlockShift<Value>;
+        while (i < size && part.lasts[i] < blockFirst) ++i;
+        part.starts[block] = static_cast<std::uint32_t>(i);
+    }
+}
+
+template <class Value>
+std::optional<std::uint32_t> FindIn(const Part<Value> &part, Value value)
+{
+    if (part.lasts.empty()) return std::nullopt;
+    const auto block = static_cast<std::size_t>(value >> kBlockShift<Value>);
+    // The range that holds the value, if any, is the first to end at or after
+    // it: among this block's, or the one that reaches into the next block.
+    const auto begin = part.lasts.begin() + part.starts[block];
+    const auto end = part.lasts.begin() + std::min<std::size_t>(part.starts[block + 1] + std::size_t{1}, part.lasts.size());
+    const auto found = std::lower_bound(begin, end, value);
+    if (found == end) return std::nullopt;
+    const auto i = static_cast<std::size_t>(found - part.lasts.begin());
+    if (part.firsts[i] > value) return std::nullopt;
+    return part.numbers.empty() ? 0 : part.numbers[i];
+}
+
+// A sweep over the ranges in order of their first addresses, the ranges
+// that hold the current address in a heap whose top is the smallest (of
+// equals, the first given): each piece of the line goes to the top, until
+// the top ends or another range begins.
+template <class Value>
+void Flatten(std::span<const Range> ranges, Family family, Part<Value> &part)
+{
+    struct Entry {
+        Value first;
+        Value last;
+        std::uint32_t number;
+    };
+    std::vector<Entry> entries;
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        const Range &r = ranges[i];
+        if (r.first.family == family)
+            entries.push_back({static_cast<Value>(r.first.value), static_cast<Value>(r.last.value), static_cast<std::uint32_t>(i)});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.first < b.first; });
+    const auto larger = [](const Entry &a, const Entry &b) {
+        const Value sizeA = a.last - a.first;
+        const Value sizeB = b.last - b.first;
+        return sizeA != sizeB ? sizeA > sizeB : a.number > b.number;
+    };
+    std::vector<Entry> holding;
+    std::size_t next = 0;
+    Value at = 0;
+    while (next < entries.size() || !holding.empty()) {
+        if (holding.empty()) at = entries[next].first;
+        for (; next < entries.size() && entries[next].first <= at; ++next) {
+            holding.push_back(entries[next]);
+            std::push_heap(holding.begin(), holding.end(), larger);
+        }
+        while (!holding.empty() && holding.front().last < at) {
+            std::pop_heap(holding.begin(), holding.end(), larger);
+            holding.pop_back();
+        }
+        if (holding.empty()) continue;
+        Value last = holding.front().last;
+        if (next < entries.size() && entries[next].first - 1 < last) last = entries[next].first - 1;
+        Append(part, at, last, holding.front().number);
+        if (last == static_cast<Value>(~Value{0})) break;
+        at = last + 1;
+    }
+}
+
+} // namespace
+
+RangeTable RangeTable::Of(const AddressSet &set)
+{
+    RangeTable table;
+    set.ForEachRange([&](const Range &r) {
+        if (r.first.family == Family::V4) {
+            table.v4_.firsts.push_back(static_cast<std::uint32_t>(r.first.value));
+            table.v4_.lasts.push_back(static_cast<std::uint32_t>(r.last.value));
+        } else {
+            table.v6_.firsts.push_back(r.first.value);
+            table.v6_.lasts.push_back(r.last.value);
+        }
+    });
+    Index(table.v4_);
+    Index(table.v6_);
+    return table;
+}
+
+RangeTable RangeTable::Smallest(std::span<const Range> ranges)
+{
+    RangeTable table;
+    Flatten(ranges, Family::V4, table.v4_);
+    Flatten(ranges, Family::V6, table.v6_);
+    Index(table.v4_);
+    Index(table.v6_);
+    return table;
+}
+
+std::optional<std::uint32_t> RangeTable::Find(const Address &address) const
+{
+    if (address.family == Family::V4) return FindIn(v4_, static_cast<std::uint32_t>(address.value));
+    return FindIn(v6_, address.value);
+}
+
+} // namespace ip

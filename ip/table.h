@@ -1,0 +1,47 @@
+// Which range of many holds an address, asked millions of times: a log
+// filtered by a block list of a hundred thousand networks.
+#pragma once
+
+#include "ip/set.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace ip {
+
+namespace table_detail {
+
+// One family's ranges, sorted and disjoint.
+template <class Value>
+struct Part {
+    std::vector<Value> firsts;
+    std::vector<Value> lasts;
+    std::vector<std::uint32_t> numbers; // empty where all are 0
+    std::vector<std::uint32_t> starts;  // per block of the first 16 bits: the first range ending in it or later
+};
+
+} // namespace table_detail
+
+// Disjoint ranges of both families, each with a number, sorted; an address
+// is looked up by its first 16 bits in a table of where each such block's
+// ranges start, then by binary search among the few there.
+class RangeTable {
+public:
+    // The set's ranges, each numbered 0.
+    static RangeTable Of(const AddressSet &set);
+    // Every address of the ranges, each numbered by the index of the
+    // smallest range that holds it (of equal sizes, the first): nested
+    // networks flattened so that an address finds its most specific one.
+    static RangeTable Smallest(std::span<const Range> ranges);
+
+    // The number of the range that holds the address; nothing outside.
+    std::optional<std::uint32_t> Find(const Address &address) const;
+
+private:
+    table_detail::Part<std::uint32_t> v4_;
+    table_detail::Part<uint128> v6_;
+};
+
+} // namespace ip
