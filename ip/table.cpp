@@ -1,38 +1,38 @@
 #include "ip/table.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace ip {
 namespace {
 
 using table_detail::Part;
 
-template <class Value>
-constexpr int kBlockShift = static_cast<int>(sizeof(Value)) * 8 - 16;
-constexpr std::size_t kBlocks = std::size_t{1} << 16;
 
 template <class Value>
 void Append(Part<Value> &part, Value first, Value last, std::uint32_t number)
 {
-    if (!part.lasts.empty() && part.lasts.back() + 1 == first && part.numbers.back() == number) {
-        part.lasts.back() = last;
+    if (!part.ranges.empty() && part.ranges.back().last + 1 == first && part.numbers.back() == number) {
+        part.ranges.back().last = last;
         return;
     }
-    part.firsts.push_back(first);
-    part.lasts.push_back(last);
+    part.ranges.push_back({first, last});
     part.numbers.push_back(number);
 }
 
 template <class Value>
 void Index(Part<Value> &part)
 {
-    if (part.lasts.empty()) return;
-    const std::size_t size = part.lasts.size();
-    part.starts.assign(kBlocks + 1, static_cast<std::uint32_t>(size));
+    if (part.ranges.empty()) return;
+    const std::size_t size = part.ranges.size();
+    const int bits = std::clamp(static_cast<int>(std::bit_width(size / 4)), 1, 20);
+    part.shift = static_cast<int>(sizeof(Value)) * 8 - bits;
+    const std::size_t blocks = std::size_t{1} << bits;
+    part.starts.assign(blocks + 1, static_cast<std::uint32_t>(size));
     std::size_t i = 0;
-    for (std::size_t block = 0; block < kBlocks; ++block) {
-        const Value blockFirst = static_cast<Value>(block) << kBlockShift<Value>;
-        while (i < size && part.lasts[i] < blockFirst) ++i;
+    for (std::size_t block = 0; block < blocks; ++block) {
+        const Value blockFirst = static_cast<Value>(block) << part.shift;
+        while (i < size && part.ranges[i].last < blockFirst) ++i;
         part.starts[block] = static_cast<std::uint32_t>(i);
     }
 }
@@ -40,17 +40,15 @@ void Index(Part<Value> &part)
 template <class Value>
 std::optional<std::uint32_t> FindIn(const Part<Value> &part, Value value)
 {
-    if (part.lasts.empty()) return std::nullopt;
-    const auto block = static_cast<std::size_t>(value >> kBlockShift<Value>);
+    if (part.ranges.empty()) return std::nullopt;
+    const auto block = static_cast<std::size_t>(value >> part.shift);
     // The range that holds the value, if any, is the first to end at or after
     // it: among this block's, or the one that reaches into the next block.
-    const auto begin = part.lasts.begin() + part.starts[block];
-    const auto end = part.lasts.begin() + std::min<std::size_t>(part.starts[block + 1] + std::size_t{1}, part.lasts.size());
-    const auto found = std::lower_bound(begin, end, value);
-    if (found == end) return std::nullopt;
-    const auto i = static_cast<std::size_t>(found - part.lasts.begin());
-    if (part.firsts[i] > value) return std::nullopt;
-    return part.numbers.empty() ? 0 : part.numbers[i];
+    const auto begin = part.ranges.begin() + part.starts[block];
+    const auto end = part.ranges.begin() + std::min<std::size_t>(part.starts[block + 1] + std::size_t{1}, part.ranges.size());
+    const auto found = std::partition_point(begin, end, [&](const auto &r) { return r.last < value; });
+    if (found == end || found->first > value) return std::nullopt;
+    return part.numbers.empty() ? 0 : part.numbers[static_cast<std::size_t>(found - part.ranges.begin())];
 }
 
 // A sweep over the ranges in order of their first addresses, the ranges
@@ -105,13 +103,10 @@ RangeTable RangeTable::Of(const AddressSet &set)
 {
     RangeTable table;
     set.ForEachRange([&](const Range &r) {
-        if (r.first.family == Family::V4) {
-            table.v4_.firsts.push_back(static_cast<std::uint32_t>(r.first.value));
-            table.v4_.lasts.push_back(static_cast<std::uint32_t>(r.last.value));
-        } else {
-            table.v6_.firsts.push_back(r.first.value);
-            table.v6_.lasts.push_back(r.last.value);
-        }
+        if (r.first.family == Family::V4)
+            table.v4_.ranges.push_back({static_cast<std::uint32_t>(r.first.value), static_cast<std::uint32_t>(r.last.value)});
+        else
+            table.v6_.ranges.push_back({r.first.value, r.last.value});
     });
     Index(table.v4_);
     Index(table.v6_);

@@ -13,20 +13,27 @@ namespace ip {
 
 namespace table_detail {
 
-// One family's ranges, sorted and disjoint.
+// One family's ranges, sorted and disjoint, each range's ends side by side
+// so that a look-up that finds it reads one cache line.
 template <class Value>
 struct Part {
-    std::vector<Value> firsts;
-    std::vector<Value> lasts;
+    struct Ends {
+        Value first;
+        Value last;
+    };
+    std::vector<Ends> ranges;
     std::vector<std::uint32_t> numbers; // empty where all are 0
-    std::vector<std::uint32_t> starts;  // per block of the first 16 bits: the first range ending in it or later
+    std::vector<std::uint32_t> starts;  // per block of addresses: the first range ending in it or later
+    int shift = 0;                      // a block is the addresses of one value of value >> shift
 };
 
 } // namespace table_detail
 
 // Disjoint ranges of both families, each with a number, sorted; an address
-// is looked up by its first 16 bits in a table of where each such block's
-// ranges start, then by binary search among the few there.
+// is looked up by its first bits in a table of where each such block's
+// ranges start, then by binary search among the few there. The table has
+// about a block for every four ranges, so that it stays in the processor's
+// cache beside the ranges it leads to.
 class RangeTable {
 public:
     // The set's ranges, each numbered 0.
