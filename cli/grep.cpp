@@ -230,12 +230,19 @@ std::optional<Networks> ReadNetworks(const Command &command)
 
 // Each line looked up and written as it comes; output is flushed whenever
 // the input has nothing more yet, so that `tail -f log | yonamiru --grep`
-// shows each line at once while a file is written a buffer at a time.
+// shows each line at once while a file is written a buffer at a time. The
+// first addresses of a few dozen lines are looked up together, which waits
+// for memory once for all of them (a block list is larger than the
+// processor's nearest caches); a line whose first address is not in the set
+// is then read on alone.
 class Filter : public LineSink {
 public:
     Filter(const Networks &networks, const Command &command, Output &out)
         : networks_(networks), invert_(command.invert), label_(command.label), out_(out)
     {
+        pending_.reserve(kBatch);
+        firsts_.reserve(kBatch);
+        entries_.reserve(kBatch);
     }
 
     void From(Source source) { source_ = std::move(source); }
@@ -244,12 +251,10 @@ public:
 
     bool Line(std::string_view text, std::size_t) override
     {
-        const auto entry = FirstInSet(text);
-        if (entry.has_value() == invert_) return true;
-        if (label_) out_.Append(networks_.heads[*entry]);
-        out_.Append(text);
-        out_.Append('\n');
-        wrote_ = true;
+        Pending line{text, ip::AddressesIn(text), std::nullopt};
+        if (const auto found = line.rest.Next()) line.first = found->address;
+        pending_.push_back(line);
+        if (pending_.size() == kBatch) Consumed();
         return !out_.Stopped();
     }
 
@@ -259,16 +264,46 @@ public:
         Say(TooLong(source_, number));
     }
 
+    // Looks up and writes the lines kept.
+    void Consumed() override
+    {
+        firsts_.clear();
+        // An IPv4-mapped address is looked up as the IPv4 address it stands
+        // for, then as itself.
+        for (const Pending &line : pending_)
+            if (line.first) firsts_.push_back(ip::MappedV4(*line.first).value_or(*line.first));
+        entries_.resize(firsts_.size());
+        networks_.table.FindEach(firsts_, entries_);
+        std::size_t next = 0;
+        for (Pending &line : pending_) {
+            std::optional<std::uint32_t> entry;
+            if (line.first) {
+                entry = entries_[next++];
+                if (!entry) entry = Later(line);
+            }
+            Write(line.text, entry);
+        }
+        pending_.clear();
+    }
+
     void Waiting() override { out_.Flush(); }
 
 private:
-    // The entry that holds the line's first address in the set. An
-    // IPv4-mapped address is looked up as the IPv4 address it stands for,
-    // then as itself.
-    std::optional<std::uint32_t> FirstInSet(std::string_view text) const
+    static constexpr std::size_t kBatch = 32;
+
+    struct Pending {
+        std::string_view text;
+        ip::AddressesIn rest;              // after the first address
+        std::optional<ip::Address> first; // the line's first address, if any
+    };
+
+    // The entry of the set that holds an address of the line after its
+    // first one (or the first itself where it is IPv4-mapped).
+    std::optional<std::uint32_t> Later(Pending &line) const
     {
-        ip::AddressesIn addresses(text);
-        while (const auto found = addresses.Next()) {
+        if (ip::MappedV4(*line.first))
+            if (const auto entry = networks_.table.Find(*line.first)) return entry;
+        while (const auto found = line.rest.Next()) {
             if (const auto v4 = ip::MappedV4(found->address))
                 if (const auto entry = networks_.table.Find(*v4)) return entry;
             if (const auto entry = networks_.table.Find(found->address)) return entry;
@@ -276,11 +311,23 @@ private:
         return std::nullopt;
     }
 
+    void Write(std::string_view text, std::optional<std::uint32_t> entry)
+    {
+        if (entry.has_value() == invert_) return;
+        if (label_) out_.Append(networks_.heads[*entry]);
+        out_.Append(text);
+        out_.Append('\n');
+        wrote_ = true;
+    }
+
     const Networks &networks_;
     bool invert_;
     bool label_;
     Output &out_;
     Source source_ = Source::Input();
+    std::vector<Pending> pending_;
+    std::vector<ip::Address> firsts_;
+    std::vector<std::optional<std::uint32_t>> entries_;
     bool wrote_ = false;
     bool skipped_ = false;
 };

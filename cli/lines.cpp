@@ -28,6 +28,7 @@ int ReadLines(int fd, LineSink &sink)
         }
         if (got == 0) {
             if (held > 0) sink.Line(std::string_view(data, held), ++number);
+            sink.Consumed();
             return 0;
         }
         const std::size_t filled = held + static_cast<std::size_t>(got);
@@ -40,6 +41,7 @@ int ReadLines(int fd, LineSink &sink)
             else if (!sink.Line(std::string_view(data + start, newline - start), ++number)) return 0;
             start = at = newline + 1;
         }
+        sink.Consumed();
         if (skipping) start = filled;
         held = filled - start;
         if (held == kSize) {

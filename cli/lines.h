@@ -13,11 +13,14 @@ inline constexpr std::size_t kLongestLine = std::size_t{1} << 20;
 
 class LineSink {
 public:
-    // A line without its line break ("\r" kept), numbered from 1; false
-    // stops the reading.
+    // A line without its line break ("\r" kept), numbered from 1, its text
+    // valid until Consumed is called; false stops the reading.
     virtual bool Line(std::string_view text, std::size_t number) = 0;
     // A line longer than kLongestLine, which is skipped.
     virtual void Overlong(std::size_t number) = 0;
+    // The texts of the lines passed so far are about to be overwritten: a
+    // sink that kept them is done with them now.
+    virtual void Consumed() {}
     // Nothing more has come yet: the next read waits for it.
     virtual void Waiting() {}
 

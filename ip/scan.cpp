@@ -70,20 +70,32 @@ std::optional<Found> AddressesIn::Next()
     while (at_ < n) {
         const std::size_t separator = NextSeparator(text_, at_);
         if (separator == n) break;
+        // The first separator since at_: only hex digits stand before it.
         std::size_t begin = separator;
         while (begin > at_ && Is(s[begin - 1], kAddress)) --begin;
+        bool colons = s[separator] == ':';
         std::size_t end = separator + 1;
-        while (end < n && Is(s[end], kAddress)) ++end;
+        for (; end < n && Is(s[end], kAddress); ++end) colons = colons || s[end] == ':';
         at_ = end;
+        const bool gluedBefore = begin > 0 && Is(s[begin - 1], kWord);
+        const bool gluedAfter = end < n && Is(s[end], kWord);
+        if (!colons) {
+            // Most runs of a log: an IPv4 address alone, or none.
+            if (gluedBefore || gluedAfter) continue;
+            pieces_ = begin;
+            piecesEnd_ = end;
+            if (auto v4 = NextV4()) return v4;
+            continue;
+        }
 
         // Glued to a word: what comes before the first colon (or after the
         // last) belongs to the word.
-        if (begin > 0 && Is(s[begin - 1], kWord)) {
+        if (gluedBefore) {
             const std::size_t colon = Find(text_, ':', begin, end);
             if (colon == end) continue;
             begin = colon + 1;
         }
-        if (end < n && Is(s[end], kWord)) {
+        if (gluedAfter) {
             const std::size_t colon = text_.substr(begin, end - begin).rfind(':');
             if (colon == std::string_view::npos) continue;
             end = begin + colon;

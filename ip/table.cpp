@@ -1,6 +1,7 @@
 #include "ip/table.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 namespace ip {
@@ -37,18 +38,37 @@ void Index(Part<Value> &part)
     }
 }
 
+// Where the range that holds the value is, if any: it is the first to end
+// at or after the value, among its block's ranges or the one that reaches
+// into the next block.
+struct Candidates {
+    std::uint32_t begin;
+    std::uint32_t end;
+};
+
+template <class Value>
+Candidates CandidatesOf(const Part<Value> &part, Value value)
+{
+    const auto block = static_cast<std::size_t>(value >> part.shift);
+    const auto size = static_cast<std::uint32_t>(part.ranges.size());
+    return {part.starts[block], std::min(part.starts[block + 1] + 1, size)};
+}
+
+template <class Value>
+std::optional<std::uint32_t> Search(const Part<Value> &part, Value value, Candidates candidates)
+{
+    const auto begin = part.ranges.begin() + candidates.begin;
+    const auto end = part.ranges.begin() + candidates.end;
+    const auto found = std::partition_point(begin, end, [&](const auto &r) { return r.last < value; });
+    if (found == end || found->first > value) return std::nullopt;
+    return part.numbers.empty() ? 0 : part.numbers[static_cast<std::size_t>(found - part.ranges.begin())];
+}
+
 template <class Value>
 std::optional<std::uint32_t> FindIn(const Part<Value> &part, Value value)
 {
     if (part.ranges.empty()) return std::nullopt;
-    const auto block = static_cast<std::size_t>(value >> part.shift);
-    // The range that holds the value, if any, is the first to end at or after
-    // it: among this block's, or the one that reaches into the next block.
-    const auto begin = part.ranges.begin() + part.starts[block];
-    const auto end = part.ranges.begin() + std::min<std::size_t>(part.starts[block + 1] + std::size_t{1}, part.ranges.size());
-    const auto found = std::partition_point(begin, end, [&](const auto &r) { return r.last < value; });
-    if (found == end || found->first > value) return std::nullopt;
-    return part.numbers.empty() ? 0 : part.numbers[static_cast<std::size_t>(found - part.ranges.begin())];
+    return Search(part, value, CandidatesOf(part, value));
 }
 
 // A sweep over the ranges in order of their first addresses, the ranges
@@ -127,6 +147,40 @@ std::optional<std::uint32_t> RangeTable::Find(const Address &address) const
 {
     if (address.family == Family::V4) return FindIn(v4_, static_cast<std::uint32_t>(address.value));
     return FindIn(v6_, address.value);
+}
+
+void RangeTable::FindEach(std::span<const Address> addresses, std::span<std::optional<std::uint32_t>> found) const
+{
+    // In steps of a few dozen: each step's reads are independent, so the
+    // processor has them all under way at once.
+    constexpr std::size_t kStep = 32;
+    std::array<Candidates, kStep> candidates;
+    std::uint64_t touched = 0;
+    for (std::size_t start = 0; start < addresses.size(); start += kStep) {
+        const std::size_t count = std::min(kStep, addresses.size() - start);
+        const auto each = [&](auto &&step) {
+            for (std::size_t i = 0; i < count; ++i) {
+                const Address &a = addresses[start + i];
+                if (a.family == Family::V4) {
+                    if (!v4_.ranges.empty()) step(v4_, static_cast<std::uint32_t>(a.value), i);
+                } else if (!v6_.ranges.empty()) {
+                    step(v6_, a.value, i);
+                }
+            }
+        };
+        each([&](const auto &part, auto value, std::size_t i) { candidates[i] = CandidatesOf(part, value); });
+        // The first candidate's cache line, read for all: it mostly holds the
+        // others too.
+        each([&](const auto &part, auto, std::size_t i) {
+            if (candidates[i].begin < candidates[i].end)
+                touched += static_cast<std::uint64_t>(part.ranges[candidates[i].begin].last);
+        });
+        for (std::size_t i = 0; i < count; ++i) found[start + i] = std::nullopt;
+        each([&](const auto &part, auto value, std::size_t i) { found[start + i] = Search(part, value, candidates[i]); });
+    }
+    // Kept, so that the reads that only fill the cache are not left out.
+    const volatile std::uint64_t kept = touched;
+    static_cast<void>(kept);
 }
 
 } // namespace ip

@@ -45,6 +45,10 @@ public:
 
     // The number of the range that holds the address; nothing outside.
     std::optional<std::uint32_t> Find(const Address &address) const;
+    // Find for each address, into `found` (as many): many looked up at once
+    // wait for memory once, not once each, since each step reads for all
+    // before the next step needs what it read.
+    void FindEach(std::span<const Address> addresses, std::span<std::optional<std::uint32_t>> found) const;
 
 private:
     table_detail::Part<std::uint32_t> v4_;

@@ -177,7 +177,7 @@ def size(item):
     return int(item[1]) - int(item[0]) + 1 if isinstance(item, tuple) else item.num_addresses
 
 
-def smallest(address):
+def smallest(address, entries):
     best = None
     for i, (item, _) in enumerate(entries):
         if holds(item, address) and (best is None or size(item) < size(entries[best][0])):
@@ -185,10 +185,10 @@ def smallest(address):
     return best
 
 
-def first_entry(line):
+def first_entry(line, entries=entries):
     for address in addresses_in(line):
         for asked in looked_up(address):
-            entry = smallest(asked)
+            entry = smallest(asked, entries)
             if entry is not None:
                 return entry
     return None
@@ -246,13 +246,17 @@ with tempfile.TemporaryDirectory() as work:
     run(["--grep", "@" + set_path, log_path], expected_grep, 0 if expected_grep else 1)
     run(["-v", "--grep", "@" + set_path, log_path], expected_invert, 0 if expected_invert else 1)
     run(["--grep", "--label", "@" + label_path, log_path], expected_label, 0 if expected_label else 1)
-    # The set as an argument, and the log from standard input.
+    # The set as an argument, and the log from standard input, a pipe that
+    # brings it in pieces.
     argument = ",".join(entry_text(item) for item, _ in entries)
-    with open(log_path, "rb") as source:
-        done = subprocess.run([program, "--grep", argument], stdin=source, capture_output=True)
+    done = subprocess.run([program, "--grep", argument], input=log, capture_output=True)
     if done.stdout != b"".join(expected_grep):
         failures += 1
         print("FAIL --grep with the set as an argument and the log on standard input")
+    # IPv4-mapped addresses as themselves, where the set holds them as IPv6.
+    mapped = [(ipaddress.ip_network("::ffff:0:0/96"), ""), (ipaddress.ip_network("2001:db8::/32"), "")]
+    run(["--grep", "::ffff:0:0/96,2001:db8::/32", log_path],
+        [line + b"\n" for line in lines if first_entry(line, mapped) is not None], 0)
 
 print(f"{count} lines, {len(expected_grep)} kept, {len(entries)} entries: {failures} failures")
 sys.exit(1 if failures else 0)

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <span>
 #include <random>
 #include <string>
 #include <vector>
@@ -36,6 +38,14 @@ TEST(RangeTable, HoldsTheAddressesOfTheSet)
                                 "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff"})
         EXPECT_FALSE(Find(table, outside)) << outside;
     EXPECT_FALSE(ip::RangeTable::Of(ip::AddressSet()).Find(*ip::ParseAddress("10.0.0.1")));
+
+    // An address of a family the set has none of, also among others.
+    ip::AddressSet v4;
+    v4.Add(Item("10.0.0.0/8"));
+    const std::vector<ip::Address> asked{*ip::ParseAddress("2001:db8::1"), *ip::ParseAddress("10.0.0.1")};
+    std::vector<std::optional<std::uint32_t>> found(2, 7u);
+    ip::RangeTable::Of(v4).FindEach(asked, found);
+    EXPECT_EQ(found, (std::vector<std::optional<std::uint32_t>>{std::nullopt, 0u}));
 }
 
 TEST(RangeTable, FindsTheSmallestEntryThatHoldsAnAddress)
@@ -92,6 +102,8 @@ TEST(RangeTable, AgreesWithAPlainSearch)
         ip::AddressSet set;
         for (const auto &e : entries) set.Add(e);
         const auto members = ip::RangeTable::Of(set);
+        std::vector<ip::Address> probes;
+        std::vector<std::optional<std::uint32_t>> expected;
         for (int probe = 0; probe < 20000; ++probe) {
             const ip::Range &near = entries[random() % entries.size()];
             const ip::Family family = near.first.family;
@@ -107,6 +119,14 @@ TEST(RangeTable, AgreesWithAPlainSearch)
             }
             ASSERT_EQ(table.Find(address), smallest) << ip::Format(address) << " among " << count;
             ASSERT_EQ(members.Find(address).has_value(), smallest.has_value()) << ip::Format(address);
+            probes.push_back(address);
+            expected.push_back(smallest);
+        }
+        // Many at once, in batches of every size.
+        for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{31}, std::size_t{33}, probes.size()}) {
+            std::vector<std::optional<std::uint32_t>> found(size, 12345u);
+            table.FindEach(std::span(probes).first(size), found);
+            ASSERT_TRUE(std::equal(found.begin(), found.end(), expected.begin())) << size << " among " << count;
         }
     }
 }
