@@ -72,7 +72,16 @@ std::string_view TrimBlanks(std::string_view text)
 // and network, as written before the lines it holds.
 struct Networks {
     ip::RangeTable table;
-    std::vector<std::string> heads; // "LABEL\tNETWORK\t", by entry
+    // "LABEL\tNETWORK\t" of each entry, one after another: entry i's is
+    // heads[ends[i - 1], ends[i]), all in few pages.
+    std::string heads;
+    std::vector<std::size_t> ends;
+
+    std::string_view Head(std::uint32_t entry) const
+    {
+        const std::size_t begin = entry == 0 ? 0 : ends[entry - 1];
+        return std::string_view(heads).substr(begin, ends[entry] - begin);
+    }
 };
 
 // Items into a set, as --merge reads them.
@@ -142,7 +151,8 @@ public:
         ip::ForEachPrefix(*range, [&](const ip::Prefix &p) {
             if (prefixes++ == 0) network = p;
         });
-        heads_.push_back(std::string(label) + '\t' + (prefixes == 1 ? ip::Format(*network) : ip::Format(*range)) + '\t');
+        heads_.append(label).append(1, '\t').append(prefixes == 1 ? ip::Format(*network) : ip::Format(*range)).append(1, '\t');
+        ends_.push_back(heads_.size());
     }
 
     bool Line(std::string_view text, std::size_t number) override
@@ -156,12 +166,13 @@ public:
         Say(TooLong(source_, number));
     }
 
-    Networks Take() { return Networks{ip::RangeTable::Smallest(ranges_), std::move(heads_)}; }
+    Networks Take() { return Networks{ip::RangeTable::Smallest(ranges_), std::move(heads_), std::move(ends_)}; }
 
 private:
     Source source_ = Source::Argument();
     std::vector<ip::Range> ranges_;
-    std::vector<std::string> heads_;
+    std::string heads_;
+    std::vector<std::size_t> ends_;
     bool bad_ = false;
 };
 
@@ -179,7 +190,7 @@ std::optional<SetFile> OpenSetFile(const std::string &argument)
     const std::string name = argument.substr(1);
     const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        Say(Quoted(name) + " を開けません: " + std::strerror(errno));
+        Say(Source::File(name).Name() + " を開けません: " + std::strerror(errno));
         return std::nullopt;
     }
     return SetFile{fd, Source::File(name)};
@@ -194,9 +205,6 @@ std::optional<Networks> ReadNetworks(const Command &command)
     const bool fromFile = argument == "-" || argument.starts_with('@');
     std::optional<SetFile> file;
     if (fromFile && !(file = OpenSetFile(argument))) return std::nullopt;
-    const auto closeFile = [&] {
-        if (file && file->fd != STDIN_FILENO) close(file->fd);
-    };
 
     int error = 0;
     bool bad = false;
@@ -221,10 +229,10 @@ std::optional<Networks> ReadNetworks(const Command &command)
         if (file) error = ReadItems(file->fd, items);
         else ScanItems(argument, items);
         bad = items.Bad();
-        if (!bad && error == 0) networks = Networks{ip::RangeTable::Of(set), {}};
+        if (!bad && error == 0) networks = Networks{ip::RangeTable::Of(set), {}, {}};
     }
     if (error != 0) Say(file->source.Name() + " を読めません: " + std::strerror(error));
-    closeFile();
+    if (file && file->fd != STDIN_FILENO) close(file->fd);
     return networks;
 }
 
@@ -314,7 +322,7 @@ private:
     void Write(std::string_view text, std::optional<std::uint32_t> entry)
     {
         if (entry.has_value() == invert_) return;
-        if (label_) out_.Append(networks_.heads[*entry]);
+        if (label_) out_.Append(networks_.Head(*entry));
         out_.Append(text);
         out_.Append('\n');
         wrote_ = true;
@@ -345,15 +353,16 @@ int RunGrep(const Command &command)
     const std::vector<std::string> stdinOnly{"-"};
     for (const std::string &name : command.items.empty() ? stdinOnly : command.items) {
         const bool input = name == "-";
+        const Source source = input ? Source::Input() : Source::File(name);
         const int fd = input ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
-            Say(Quoted(name) + " を開けません: " + std::strerror(errno));
+            Say(source.Name() + " を開けません: " + std::strerror(errno));
             failed = true;
             continue;
         }
-        filter.From(input ? Source::Input() : Source::File(name));
+        filter.From(source);
         if (const int error = ReadLines(fd, filter); error != 0) {
-            Say((input ? std::string("標準入力") : Quoted(name)) + " を読めません: " + std::strerror(error));
+            Say(source.Name() + " を読めません: " + std::strerror(error));
             failed = true;
         }
         if (!input) close(fd);
