@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -55,9 +56,17 @@ std::string NotAnItem(std::string_view text)
     return Quoted(text) + " はアドレス、プレフィックス、範囲 A-B のどれでもありません。";
 }
 
-std::string TooLong(const Source &source, std::size_t number)
+// Calls line(text, number) for each line of a block that ReadLines passes,
+// without its line break; returns the number after the last.
+template <class Line>
+std::size_t EachLine(std::string_view lines, std::size_t number, Line &&line)
 {
-    return source.Line(number) + "行が " + std::to_string(kLongestLine) + " バイトより長いので、読み飛ばしました。";
+    while (!lines.empty()) {
+        const std::size_t end = std::min(lines.find('\n'), lines.size());
+        line(lines.substr(0, end), number++);
+        lines.remove_prefix(std::min(end + 1, lines.size()));
+    }
+    return number;
 }
 
 std::string_view TrimBlanks(std::string_view text)
@@ -155,15 +164,14 @@ public:
         ends_.push_back(heads_.size());
     }
 
-    bool Line(std::string_view text, std::size_t number) override
+    std::size_t Lines(std::string_view lines, std::size_t first) override
     {
-        Entry(text, number);
-        return true;
+        return EachLine(lines, first, [&](std::string_view text, std::size_t number) { Entry(text, number); });
     }
     void Overlong(std::size_t number) override
     {
         bad_ = true;
-        Say(TooLong(source_, number));
+        Say(source_.Line(number) + OverlongSaying());
     }
 
     Networks Take() { return Networks{ip::RangeTable::Smallest(ranges_), std::move(heads_), std::move(ends_)}; }
@@ -253,27 +261,40 @@ public:
         entries_.reserve(kBatch);
     }
 
-    void From(Source source) { source_ = std::move(source); }
+    // The lines to come are read from `fd`, named so.
+    void From(Source source, int fd)
+    {
+        source_ = std::move(source);
+        fd_ = fd;
+    }
     bool Wrote() const { return wrote_; }
     bool Skipped() const { return skipped_; }
 
-    bool Line(std::string_view text, std::size_t) override
+    std::size_t Lines(std::string_view lines, std::size_t first) override
     {
-        Pending line{text, ip::AddressesIn(text), std::nullopt};
-        if (const auto found = line.rest.Next()) line.first = found->address;
-        pending_.push_back(line);
-        if (pending_.size() == kBatch) Consumed();
-        return !out_.Stopped();
+        const std::size_t next = EachLine(lines, first, [&](std::string_view text, std::size_t) {
+            Pending line{text, ip::AddressesIn(text), std::nullopt};
+            if (const auto found = line.rest.Next()) line.first = found->address;
+            pending_.push_back(line);
+            if (pending_.size() == kBatch) WritePending();
+        });
+        WritePending();
+        pollfd ready{fd_, POLLIN, 0};
+        if (poll(&ready, 1, 0) == 0) out_.Flush();
+        return out_.Stopped() ? 0 : next;
     }
 
     void Overlong(std::size_t number) override
     {
         skipped_ = true;
-        Say(TooLong(source_, number));
+        Say(source_.Line(number) + OverlongSaying());
     }
 
+private:
+    static constexpr std::size_t kBatch = 32;
+
     // Looks up and writes the lines kept.
-    void Consumed() override
+    void WritePending()
     {
         firsts_.clear();
         // An IPv4-mapped address is looked up as the IPv4 address it stands
@@ -293,11 +314,6 @@ public:
         }
         pending_.clear();
     }
-
-    void Waiting() override { out_.Flush(); }
-
-private:
-    static constexpr std::size_t kBatch = 32;
 
     struct Pending {
         std::string_view text;
@@ -333,6 +349,7 @@ private:
     bool label_;
     Output &out_;
     Source source_ = Source::Input();
+    int fd_ = STDIN_FILENO;
     std::vector<Pending> pending_;
     std::vector<ip::Address> firsts_;
     std::vector<std::optional<std::uint32_t>> entries_;
@@ -360,7 +377,7 @@ int RunGrep(const Command &command)
             failed = true;
             continue;
         }
-        filter.From(source);
+        filter.From(source, fd);
         if (const int error = ReadLines(fd, filter); error != 0) {
             Say(source.Name() + " を読めません: " + std::strerror(error));
             failed = true;

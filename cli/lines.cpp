@@ -3,55 +3,64 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <poll.h>
 #include <unistd.h>
 
 namespace cli {
 
 int ReadLines(int fd, LineSink &sink)
 {
-    // Room for the longest line and its line break; the rest of a read that
-    // ends inside a line moves to the front and waits for the next.
+    // A line and its line break fill the buffer at most, so that a buffer
+    // filled without one holds the head of a line too long.
     constexpr std::size_t kSize = kLongestLine + 1;
     const std::unique_ptr<char[]> buffer(new char[kSize]);
-    char *const data = buffer.get();
-    std::size_t held = 0;
-    std::size_t number = 0;
-    bool skipping = false; // inside a line too long, already reported
+    std::size_t held = 0; // bytes of an unfinished line at the buffer's start
+    std::size_t line = 1;
+    bool skipping = false; // within a line too long, up to its line break
     for (;;) {
-        pollfd ready{fd, POLLIN, 0};
-        if (poll(&ready, 1, 0) == 0) sink.Waiting();
-        const ssize_t got = read(fd, data + held, kSize - held);
-        if (got < 0) {
+        const ssize_t n = read(fd, buffer.get() + held, kSize - held);
+        if (n < 0) {
             if (errno == EINTR) continue;
             return errno;
         }
-        if (got == 0) {
-            if (held > 0) sink.Line(std::string_view(data, held), ++number);
-            sink.Consumed();
+        if (n == 0) {
+            if (held > 0) sink.Lines(std::string_view(buffer.get(), held), line);
             return 0;
         }
-        const std::size_t filled = held + static_cast<std::size_t>(got);
         std::size_t start = 0;
-        for (std::size_t at = held;;) {
-            const void *found = std::memchr(data + at, '\n', filled - at);
-            if (!found) break;
-            const auto newline = static_cast<std::size_t>(static_cast<const char *>(found) - data);
-            if (skipping) skipping = false;
-            else if (!sink.Line(std::string_view(data + start, newline - start), ++number)) return 0;
-            start = at = newline + 1;
+        const std::size_t filled = held + static_cast<std::size_t>(n);
+        if (skipping) {
+            const void *newline = std::memchr(buffer.get(), '\n', filled);
+            if (!newline) {
+                held = 0;
+                continue;
+            }
+            skipping = false;
+            ++line;
+            start = static_cast<std::size_t>(static_cast<const char *>(newline) - buffer.get()) + 1;
         }
-        sink.Consumed();
-        if (skipping) start = filled;
+        // Whole lines now; the last, unfinished one waits for the next read.
+        const char *last = static_cast<const char *>(
+            memrchr(buffer.get() + start, '\n', filled - start));
+        if (last) {
+            const auto whole = static_cast<std::size_t>(last - buffer.get()) + 1;
+            line = sink.Lines(std::string_view(buffer.get() + start, whole - start), line);
+            if (line == 0) return 0;
+            start = whole;
+        }
         held = filled - start;
         if (held == kSize) {
-            sink.Overlong(++number);
+            sink.Overlong(line);
             skipping = true;
             held = 0;
-        } else if (start > 0) {
-            std::memmove(data, data + start, held);
+            continue;
         }
+        std::memmove(buffer.get(), buffer.get() + start, held);
     }
+}
+
+std::string OverlongSaying()
+{
+    return "行が長すぎます（改行を除いて " + std::to_string(kLongestLine) + " バイトまで）。";
 }
 
 } // namespace cli

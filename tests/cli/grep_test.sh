@@ -97,13 +97,13 @@ printf '\xff\xfe 10.1.2.3 \x00\x80\r\n\xe3\x81\x82192.0.2.1\n' >"$work/wanted"
 "$yonamiru" --grep 10.0.0.0/8,192.0.2.1 "$work/bytes" >"$work/out" 2>"$work/err"
 cmp -s "$work/out" "$work/wanted" && [ ! -s "$work/err" ] || fail "bytes: $(od -c "$work/out" | head -3)"
 
-# A line longer than a MiB is named by its number and skipped; the rest is read.
-# (A line of exactly a MiB is read.)
+# A line longer than 64 KiB is named by its number and skipped; the rest is
+# read. (A line of exactly 64 KiB is read.)
 long() { printf "$1"; head -c $(($2 - ${#1})) /dev/zero | tr '\0' x; echo; }
-{ echo 10.0.0.1 first; long '' 3500000; long '10.0.0.2 ' 1048576; long '10.0.0.5 ' 1048577; echo 10.0.0.3 last; } >"$work/long"
+{ echo 10.0.0.1 first; long '' 3500000; long '10.0.0.2 ' 65536; long '10.0.0.5 ' 65537; echo 10.0.0.3 last; } >"$work/long"
 run --grep 10.0.0.0/8 "$work/long"
 ((status == 2)) && [ "$(cut -c1-12 "$work/out" | tr '\n' ,)" = "10.0.0.1 fir,10.0.0.2 xxx,10.0.0.3 las," ] &&
-  [ "$(sed -n 2p "$work/out" | wc -c)" = 1048577 ] && [ "$(grep -o '[0-9]* 行目' "$work/err" | tr '\n' ,)" = "2 行目,4 行目," ] ||
+  [ "$(sed -n 2p "$work/out" | wc -c)" = 65537 ] && [ "$(grep -o '[0-9]* 行目' "$work/err" | tr '\n' ,)" = "2 行目,4 行目," ] ||
   fail "an overlong line: exit $status, out '$(head -c 200 "$work/out")', err '$(cat "$work/err")'"
 
 # A reader that goes away ends it quietly, at once.
