@@ -57,6 +57,9 @@ expect 0 $'src=10.1.2.3:443 accepted\n[2001:db8::1]:80 GET /\n::ffff:10.9.9.9 ma
 printf '# network label\n10.1.2.3\tone host\n2001:db8::/32 lab # ipv6\n' >"$work/labels"
 run --grep --label @"$work/labels" "$work/log"
 expect 0 $'one host\t10.1.2.3/32\tsrc=10.1.2.3:443 accepted\nlab\t2001:db8::/32\t[2001:db8::1]:80 GET /'
+printf '10.0.0.0/8 \xe7\xa4\xbe\xe5\x86\x85\r\n' | "$yonamiru" --grep --label - "$work/ab" >"$work/out" 2>"$work/err"
+status=$?
+expect 0 $'社内\t10.0.0.0/8\ta 10.1.2.3 x'
 
 # A bad item refuses the run before any line: named, with its file and line.
 printf '10.0.0.0/8\n10.0.0.300\n' >"$work/bad"
