@@ -43,7 +43,8 @@ public:
     {
         return name_.empty() ? std::string() : name_ + " の " + std::to_string(number) + " 行目: ";
     }
-    const std::string &Name() const { return name_; }
+    // "'access.log' を" or "標準入力を", before a verb.
+    std::string Object() const { return name_ + (name_.starts_with('\'') ? " を" : "を"); }
 
 private:
     explicit Source(std::string name) : name_(std::move(name)) {}
@@ -198,7 +199,7 @@ std::optional<SetFile> OpenSetFile(const std::string &argument)
     const std::string name = argument.substr(1);
     const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        Say(Source::File(name).Name() + " を開けません: " + std::strerror(errno));
+        Say(Source::File(name).Object() + "開けません: " + std::strerror(errno));
         return std::nullopt;
     }
     return SetFile{fd, Source::File(name)};
@@ -239,7 +240,7 @@ std::optional<Networks> ReadNetworks(const Command &command)
         bad = items.Bad();
         if (!bad && error == 0) networks = Networks{ip::RangeTable::Of(set), {}, {}};
     }
-    if (error != 0) Say(file->source.Name() + " を読めません: " + std::strerror(error));
+    if (error != 0) Say(file->source.Object() + "読めません: " + std::strerror(error));
     if (file && file->fd != STDIN_FILENO) close(file->fd);
     return networks;
 }
@@ -373,13 +374,13 @@ int RunGrep(const Command &command)
         const Source source = input ? Source::Input() : Source::File(name);
         const int fd = input ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
-            Say(source.Name() + " を開けません: " + std::strerror(errno));
+            Say(source.Object() + "開けません: " + std::strerror(errno));
             failed = true;
             continue;
         }
         filter.From(source, fd);
         if (const int error = ReadLines(fd, filter); error != 0) {
-            Say(source.Name() + " を読めません: " + std::strerror(error));
+            Say(source.Object() + "読めません: " + std::strerror(error));
             failed = true;
         }
         if (!input) close(fd);
