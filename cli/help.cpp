@@ -25,6 +25,7 @@ constexpr Entry kUsage[] = {
     {"", "yonamiru --free ネットワーク [--used 集合] [--length 長さ] [--json]"},
     {"", "yonamiru --merge [--ranges] [--exclude 項目,…] [項目…] [--json]"},
     {"", "yonamiru --contains 集合 項目… [--json]"},
+    {"", "yonamiru --grep [-v] [--label] 集合 [ファイル…]"},
 };
 
 constexpr std::string_view kAbout =
@@ -81,8 +82,17 @@ constexpr Entry kOptions[] = {
     {"--contains 集合 項目…",
      "集合（コンマで区切った項目）にすべて含まれる項目を、与えたとおりに書きます。"
      "含まれない項目があれば終了コード 1。"},
+    {"--grep 集合 [ファイル…]",
+     "ファイル（なければ標準入力、- も標準入力）の行のうち、集合に入るアドレスを行のどこかに持つ行を、"
+     "そのまま読んだ順に書きます。集合はコンマで区切った項目、@ファイル、または標準入力の -。"
+     "アドレスは独り立ちしたものだけを数えます（src=10.1.2.3:443 や [2001:db8::1]:80 にはあり、"
+     "110.1.2.3 や 10.1.2.3.4 に 10.1.2.3 はありません）。書いた行がなければ終了コード 1。"},
+    {"-v, --invert-match", "--grep で、集合のアドレスを持たない行を書きます。"},
+    {"--label",
+     "--grep の集合の各項目に、ラベルを続けます（'10.0.0.0/8 社内'）。各行の前に、"
+     "そのアドレスを含む最も細かい項目のラベルとネットワークを、タブで区切って書きます。"},
     {"-h, --help", "この説明を表示して終了します。"},
-    {"-v, --version", "バージョンを表示して終了します。"},
+    {"-v, --version", "バージョンを表示して終了します（--grep と使う -v は --invert-match）。"},
     {"--", "これより後の引数をオプションとして読みません（--contains -- 集合 項目 のように値の前でも）。"},
 };
 
@@ -91,7 +101,8 @@ constexpr std::string_view kQt =
     "ウィンドウに渡します。";
 
 constexpr std::string_view kExit =
-    "終了コード: 0 答えた、1 含まれない・収まらない・空きがない・ウィンドウを起動できない、2 入力やオプションの誤り。";
+    "終了コード: 0 答えた、1 含まれない・収まらない・空きがない・--grep で書く行がない・ウィンドウを起動できない、"
+    "2 入力やオプションの誤り（--grep では読めないファイルも）。";
 
 // The first line at `indent`, the others at `hanging`.
 void AppendWrapped(std::string &help, std::string_view text, std::size_t indent, std::size_t columns,
