@@ -62,6 +62,7 @@ private:
     void TakePlannerTarget();
     void TakeNetwork(std::string_view option, std::string_view example);
     void TakeItems(bool noneMeansInput);
+    void TakeFiles();
 
     Command command_;
     std::optional<Action> chosen_;
@@ -74,6 +75,9 @@ private:
     std::string usedSpelled_;   // --used, which goes with --plan and --free
     std::string lengthSpelled_; // --length, which goes with --free
     std::string freeLengthText_;
+    std::string grepModifier_;  // --invert-match or --label, which go with --grep alone
+    bool dashV_ = false;        // -v: --invert-match with --grep, as in grep, and --version without
+    std::optional<std::string_view> grepSet_; // --grep=SET
     std::string refusal_;       // the first word refused
     std::string conflict_;      // the first two actions that exclude each other
     std::vector<std::string> operands_;
@@ -138,8 +142,10 @@ void Reader::Option(std::string_view spelled, std::string_view name, std::option
         if (flag()) Choose(Action::Print, spelled);
     } else if (name == "help" || name == "h") {
         if (flag()) help_ = true;
-    } else if (name == "version" || name == "v") {
+    } else if (name == "version") {
         if (flag()) version_ = true;
+    } else if (name == "v") {
+        if (flag()) dashV_ = true;
     } else if (name == "json") {
         if (flag()) {
             command_.json = true;
@@ -151,6 +157,16 @@ void Reader::Option(std::string_view spelled, std::string_view name, std::option
         else if (*attached == "auto") command_.colour = Colour::Auto;
         else if (*attached == "never") command_.colour = Colour::Never;
         else Refuse(Quoted(std::string(spelled) + "=" + std::string(*attached)) + " の値は auto、always、never のどれかです。");
+    } else if (name == "invert-match" || name == "label") {
+        if (flag()) {
+            (name == "label" ? command_.label : command_.invert) = true;
+            grepModifier_ = spelled;
+        }
+    } else if (name == "grep") {
+        // The set is its value where attached, otherwise the first operand,
+        // so that -v and --label may stand between, as grep's options do.
+        Choose(Action::Grep, spelled);
+        grepSet_ = attached;
     } else if (name == "split" || name == "plan" || name == "contains") {
         const auto value = Value(spelled, attached, i, argc, argv);
         if (!value) return;
@@ -291,9 +307,32 @@ void Reader::TakeItems(bool noneMeansInput)
     }
 }
 
+void Reader::TakeFiles()
+{
+    auto files = operands_.begin();
+    if (grepSet_) {
+        command_.set = *grepSet_;
+    } else if (files != operands_.end()) {
+        command_.set = *files++;
+    } else {
+        Refuse("--grep には集合が要ります（yonamiru --grep 10.0.0.0/8,2001:db8::/32 access.log、@ファイル、- で標準入力）。");
+        return;
+    }
+    command_.items.assign(files, operands_.end());
+    if (command_.set == "-" &&
+        (command_.items.empty() || std::find(command_.items.begin(), command_.items.end(), "-") != command_.items.end()))
+        Refuse("--grep - は集合を標準入力から読むので、行はファイルから読みます（yonamiru --grep - access.log < networks.txt）。");
+    else if (command_.invert && command_.label)
+        Refuse("-v の行には集合のアドレスがないので、--label は付けられません。");
+}
+
 void Reader::Finish()
 {
     if (!refusal_.empty()) return;
+    if (dashV_) {
+        if (chosen_ == Action::Grep) command_.invert = true;
+        else version_ = true;
+    }
     if (help_ || version_) {
         command_.action = help_ ? Action::Help : Action::Version;
         return;
@@ -309,7 +348,15 @@ void Reader::Finish()
         }
         chosen_ = Action::Merge;
     }
+    if (!grepModifier_.empty() && chosen_ != Action::Grep) {
+        Refuse(Quoted(grepModifier_) + " は --grep と使います。");
+        return;
+    }
     command_.action = chosen_.value_or(Action::Window);
+    if (command_.json && command_.action == Action::Grep) {
+        Refuse(Quoted(jsonSpelled_) + " は --grep と使えません。--grep は行をそのまま書きます。");
+        return;
+    }
     if (command_.json && command_.action == Action::Window) {
         Refuse(Quoted(jsonSpelled_) + " は --print、--split、--plan、--merge、--contains、--free と使います。");
         return;
@@ -358,6 +405,7 @@ void Reader::Finish()
         break;
     case Action::Merge: TakeItems(true); break;
     case Action::Contains: TakeItems(false); break;
+    case Action::Grep: TakeFiles(); break;
     case Action::Help:
     case Action::Version:
     case Action::Refuse: break;

@@ -25,6 +25,7 @@ enum class Action : std::uint8_t {
     Merge,    // the fewest prefixes (or ranges) that cover the items
     Contains, // the items that lie inside a set
     Free,     // the prefixes of a network outside the used addresses
+    Grep,     // the lines of text that hold an address in a set
     Help,
     Version,
     Refuse, // `message` says why; the exit code is 2
@@ -65,11 +66,18 @@ struct Command {
     std::vector<std::string> used;
     // Free: the length of --length, the first free prefix of which is asked.
     std::optional<int> freeLength;
-    // Contains: the set as given (items separated by commas).
+    // Contains: the set as given (items separated by commas); Grep: the set
+    // as given (items, `@FILE` or `-`).
     std::string set;
-    // Split, Plan (without a file) and Free: the one network; Merge and Contains: the items, as
-    // given, `-` left out.
+    // Split, Plan (without a file) and Free: the one network; Merge and
+    // Contains: the items, as given, `-` left out; Grep: the files, as
+    // given, `-` among them.
     std::vector<std::string> items;
+    // Grep: write the lines with no address in the set (-v).
+    bool invert = false;
+    // Grep: each entry of the set is an item and a label, and each line is
+    // written after the label and network of its address.
+    bool label = false;
     // Merge: the items taken out.
     std::vector<std::string> exclude;
     // Merge: write ranges "A-B" instead of prefixes.

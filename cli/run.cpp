@@ -3,6 +3,7 @@
 #include "calc/refusal.h"
 #include "cli/lines.h"
 #include "cli/answer.h"
+#include "cli/grep.h"
 #include "cli/sets.h"
 #include "cli/terminal.h"
 
@@ -148,6 +149,7 @@ int Run(const Command &command)
     case Action::Merge:
     case Action::Contains:
     case Action::Free: return RunSets(command);
+    case Action::Grep: return RunGrep(command);
     case Action::Window: break;
     }
     return 2;
