@@ -24,6 +24,8 @@ enum class Action : std::uint8_t {
     Plan,     // subnets for host counts carved out of a network
     Merge,    // the fewest prefixes (or ranges) that cover the items
     Contains, // the items that lie inside a set
+    Free,     // the prefixes of a network outside the used addresses
+    Grep,     // the lines of text that hold an address in a set
     Intersect, // the addresses two sets share
     Compare,   // whether two sets hold the same addresses, and where they differ
     Count,     // the addresses and prefixes of a set
@@ -51,6 +53,9 @@ struct Command {
     Action action = Action::Window;
     // Window: the address, if given; Print: the address, none with `-`.
     std::optional<Target> target;
+    // Window: open the subnet planner, on the network in `items` or the plan
+    // file in `planFile` where one is given.
+    bool planner = false;
     // Print with `-`; Merge with no items or `-` among them; Contains with `-`.
     bool fromStandardInput = false;
     bool json = false;
@@ -61,12 +66,28 @@ struct Command {
     bool lengthAsMask = false;
     // Plan: the requests in the order given.
     std::vector<ip::Request> requests;
-    // Contains: the set as given (items separated by commas).
+    // Plan: the plan file of --plan @FILE, which gives the requests, the
+    // network, the used addresses and the fixed subnets; empty without one.
+    // Window with the planner: the plan file it opens.
+    std::string planFile;
+    // Plan and Free: the sets of --used as given (items separated by
+    // commas, @FILE or -), in order.
+    std::vector<std::string> used;
+    // Free: the length of --length, the first free prefix of which is asked.
+    std::optional<int> freeLength;
+    // Contains: the set as given (items separated by commas); Grep: the set
+    // as given (items, `@FILE` or `-`).
     std::string set;
-    // Split, Plan and Hosts: the one network; Merge and Contains: the items,
-    // as given, `-` left out; Intersect, Compare, Count and Reduce: the sets
+    // Split, Plan (without a file), Free and Hosts: the one network; Merge
+    // and Contains: the items, as given, `-` left out; Grep: the files, as
+    // given, `-` among them; Intersect, Compare, Count and Reduce: the sets
     // as given (items separated by commas, @FILE, or `-`).
     std::vector<std::string> items;
+    // Grep: write the lines with no address in the set (-v).
+    bool invert = false;
+    // Grep: each entry of the set is an item and a label, and each line is
+    // written after the label and network of its address.
+    bool label = false;
     // Merge: the sets taken out, as given.
     std::vector<std::string> exclude;
     // Reduce: the most prefixes.

@@ -3,6 +3,7 @@
 #include "calc/refusal.h"
 #include "cli/lines.h"
 #include "cli/answer.h"
+#include "cli/grep.h"
 #include "cli/sets.h"
 #include "cli/terminal.h"
 
@@ -147,11 +148,13 @@ int Run(const Command &command)
     case Action::Plan:
     case Action::Merge:
     case Action::Contains:
+    case Action::Free:
     case Action::Intersect:
     case Action::Compare:
     case Action::Count:
     case Action::Reduce:
     case Action::Hosts: return RunSets(command);
+    case Action::Grep: return RunGrep(command);
     case Action::Window: break;
     }
     return 2;

@@ -19,6 +19,7 @@ QString Text(const std::string &text)
 QString Header(Column column)
 {
     switch (column) {
+    case Column::Kind: return QStringLiteral("種別");
     case Column::Name: return QStringLiteral("名前");
     case Column::Requested: return QStringLiteral("要求ホスト数");
     case Column::Network: return QStringLiteral("ネットワーク");
@@ -38,7 +39,7 @@ bool IsNumber(Column column)
 std::vector<Column> ColumnsFor(ip::Family family, bool plan)
 {
     std::vector<Column> columns;
-    if (plan) columns = {Column::Name, Column::Requested};
+    if (plan) columns = {Column::Kind, Column::Name, Column::Requested};
     columns.insert(columns.end(), {Column::Network, Column::FirstHost, Column::LastHost});
     if (family == ip::Family::V4) columns.push_back(Column::Broadcast);
     columns.push_back(Column::Hosts);
@@ -50,6 +51,43 @@ std::vector<Column> ColumnsFor(ip::Family family, bool plan)
 bool HasBroadcast(const ip::Prefix &prefix)
 {
     return prefix.network.family == ip::Family::V4 && prefix.length <= 30;
+}
+
+QStringView KindText(ip::RowKind kind)
+{
+    switch (kind) {
+    case ip::RowKind::Used: return SubnetModel::kUsedKind;
+    case ip::RowKind::Fixed: return SubnetModel::kFixedKind;
+    case ip::RowKind::Planned: return SubnetModel::kPlannedKind;
+    case ip::RowKind::Unused: return SubnetModel::kUnusedKind;
+    }
+    return {};
+}
+
+// A CSV cell: quoted where it holds a separator, a quote, a line break or
+// blanks at its ends; a text a spreadsheet would run as a formula (a name
+// starting with "=", "+", "-" or "@") starts with an apostrophe instead.
+void AppendCsvCell(QByteArray &line, const QString &cell)
+{
+    QString text = cell;
+    if (!text.isEmpty() && QStringView(u"=+-@\t\r").contains(text.front())) text.prepend(u'\'');
+    const bool quoted = text.contains(u',') || text.contains(u'"') || text.contains(u'\n') || text.contains(u'\r') ||
+                        (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()));
+    if (quoted) {
+        text.replace(u'"', QStringLiteral("\"\""));
+        text = u'"' + text + u'"';
+    }
+    line += text.toUtf8();
+}
+
+QByteArray CsvLine(const QStringList &cells)
+{
+    QByteArray line;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (i > 0) line += ',';
+        AppendCsvCell(line, cells[i]);
+    }
+    return line + "\r\n";
 }
 
 ip::Address Offset(ip::Address address, int by)
@@ -74,10 +112,18 @@ void SubnetModel::ShowPlan(const ip::Plan &plan)
     split_.reset();
     entries_.clear();
     planNetwork_ = plan.network;
-    for (const auto &subnet : plan.subnets) entries_.push_back({subnet.name, subnet.requested, subnet.prefix, false});
-    for (const auto &rest : plan.unused) entries_.push_back({std::string(), 0, rest, true});
-    std::sort(entries_.begin(), entries_.end(),
-              [](const Entry &a, const Entry &b) { return a.prefix.network < b.prefix.network; });
+    for (const ip::PlanRow &row : ip::Rows(plan)) {
+        switch (row.kind) {
+        case ip::RowKind::Used: entries_.push_back({row.kind, plan.used[row.index].name, 0, row.prefix}); break;
+        case ip::RowKind::Fixed: entries_.push_back({row.kind, plan.fixed[row.index].name, 0, row.prefix}); break;
+        case ip::RowKind::Planned: {
+            const ip::PlannedSubnet &subnet = plan.subnets[row.index];
+            entries_.push_back({row.kind, subnet.name, subnet.requested, row.prefix});
+            break;
+        }
+        case ip::RowKind::Unused: entries_.push_back({row.kind, std::string(), 0, row.prefix}); break;
+        }
+    }
     Reshape(ColumnsFor(plan.network.network.family, true));
 }
 
@@ -114,9 +160,9 @@ std::string SubnetModel::Count() const
     return ip::Decimal(entries_.size());
 }
 
-std::size_t SubnetModel::PlannedCount() const
+std::size_t SubnetModel::CountOf(ip::RowKind kind) const
 {
-    return std::count_if(entries_.cbegin(), entries_.cend(), [](const Entry &entry) { return !entry.unused; });
+    return std::count_if(entries_.cbegin(), entries_.cend(), [kind](const Entry &entry) { return entry.kind == kind; });
 }
 
 int SubnetModel::WindowRows() const
@@ -154,9 +200,11 @@ bool SubnetModel::Selected(Row row) const
     return selection_ && row >= selection_->first && row <= selection_->second;
 }
 
-void SubnetModel::SetDimmed(const QColor &colour)
+void SubnetModel::SetKindColours(const QColor &used, const QColor &fixed, const QColor &unused)
 {
-    dimmed_ = colour;
+    usedColour_ = used;
+    fixedColour_ = fixed;
+    unusedColour_ = unused;
 }
 
 void SubnetModel::SetHighlight(const QColor &background, const QColor &text)
@@ -170,9 +218,10 @@ ip::Prefix SubnetModel::PrefixAt(Row row) const
     return split_ ? split_->At(row) : entries_[static_cast<std::size_t>(row)].prefix;
 }
 
-bool SubnetModel::IsUnused(Row row) const
+ip::RowKind SubnetModel::KindOf(Row row) const
 {
-    return !split_ && row < entries_.size() && entries_[static_cast<std::size_t>(row)].unused;
+    if (split_ || row >= entries_.size()) return ip::RowKind::Planned;
+    return entries_[static_cast<std::size_t>(row)].kind;
 }
 
 QString SubnetModel::Cell(Row row, Column column) const
@@ -181,9 +230,11 @@ QString SubnetModel::Cell(Row row, Column column) const
     const ip::Address last = ip::Last(prefix);
     const bool broadcast = HasBroadcast(prefix);
     switch (column) {
-    case Column::Name: return IsUnused(row) ? kUnusedName.toString() : Text(entries_[static_cast<std::size_t>(row)].name);
+    case Column::Kind: return KindText(KindOf(row)).toString();
+    case Column::Name: return Text(entries_[static_cast<std::size_t>(row)].name);
     case Column::Requested:
-        return IsUnused(row) ? QString() : Text(ip::Decimal(entries_[static_cast<std::size_t>(row)].requested));
+        return KindOf(row) != ip::RowKind::Planned ? QString()
+                                                   : Text(ip::Decimal(entries_[static_cast<std::size_t>(row)].requested));
     case Column::Network: return Text(ip::Format(prefix));
     case Column::FirstHost: return Text(ip::Format(broadcast ? Offset(prefix.network, 1) : prefix.network));
     case Column::LastHost: return Text(ip::Format(broadcast ? Offset(last, -1) : last));
@@ -217,14 +268,34 @@ QString SubnetModel::TabSeparated(Row first, Row last) const
     return text;
 }
 
+QByteArray SubnetModel::CsvHeader() const
+{
+    return CsvLine(Headers());
+}
+
+QByteArray SubnetModel::CsvRows(Row first, Row last) const
+{
+    QByteArray text;
+    for (Row row = first; row <= last; ++row) {
+        text += CsvLine(Cells(row));
+        if (row == last) break;
+    }
+    return text;
+}
+
 QString SubnetModel::CommandLineText(Row first, Row last) const
 {
     if (IsPlan()) {
-        ip::Plan plan{planNetwork_, {}, {}};
+        ip::Plan plan;
+        plan.network = planNetwork_;
         for (Row row = first; row <= last; ++row) {
             const Entry &entry = entries_[static_cast<std::size_t>(row)];
-            if (entry.unused) plan.unused.push_back(entry.prefix);
-            else plan.subnets.push_back({entry.name, entry.requested, entry.prefix});
+            switch (entry.kind) {
+            case ip::RowKind::Used: plan.used.push_back({entry.name, entry.prefix}); break;
+            case ip::RowKind::Fixed: plan.fixed.push_back({entry.name, entry.prefix}); break;
+            case ip::RowKind::Planned: plan.subnets.push_back({entry.name, entry.requested, entry.prefix}); break;
+            case ip::RowKind::Unused: plan.unused.push_back(entry.prefix); break;
+            }
         }
         return QString::fromStdString(cli::PlanText(plan));
     }
@@ -261,7 +332,12 @@ QVariant SubnetModel::data(const QModelIndex &index, int role) const
         return {};
     case Qt::ForegroundRole:
         if (Selected(row) && highlightedText_.isValid()) return QBrush(highlightedText_);
-        if (IsUnused(row) && dimmed_.isValid()) return QBrush(dimmed_);
+        switch (KindOf(row)) {
+        case ip::RowKind::Used: return usedColour_.isValid() ? QVariant(QBrush(usedColour_)) : QVariant();
+        case ip::RowKind::Fixed: return fixedColour_.isValid() ? QVariant(QBrush(fixedColour_)) : QVariant();
+        case ip::RowKind::Unused: return unusedColour_.isValid() ? QVariant(QBrush(unusedColour_)) : QVariant();
+        case ip::RowKind::Planned: return {};
+        }
         return {};
     default: return {};
     }

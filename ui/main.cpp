@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "Planner.h"
 #include "Unit1.h"
 #include "WindowEntry.h"
 #include "cli/grammar.h"
@@ -72,7 +73,15 @@ int RunWindow(int argc, char *argv[])
     }
     if (command.target) Form1->CalculateFor(std::get<calc::ParsedAddress>(*command.target));
     CentreOnDesktop(*Form1);
+    // With --planner the planner beside it takes the focus.
+    Form1->setAttribute(Qt::WA_ShowWithoutActivating, command.planner);
     Form1->show();
+    Form1->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    if (command.planner) {
+        Planner &planner = Form1->showPlanner();
+        if (!command.items.empty()) planner.TakeNetwork(QString::fromStdString(command.items.front()));
+        if (!command.planFile.empty()) planner.OpenFile(QString::fromLocal8Bit(command.planFile));
+    }
     return QApplication::exec();
 }
 
