@@ -110,7 +110,7 @@ private:
                                           int &i, int argc, const char *const argv[]);
     void ReadLength(std::string_view text);
     void ReadRequests(std::string_view text);
-    void Finish();
+    void Resolve();
     void TakeTarget(bool window);
     void TakeNetwork(std::string_view option, std::string_view example);
     void TakeItems(bool noneMeansInput);
@@ -327,7 +327,7 @@ void Reader::TakeItems(bool noneMeansInput)
     }
 }
 
-void Reader::Finish()
+void Reader::Resolve()
 {
     if (!refusal_.empty()) return;
     if (help_ || version_) {
@@ -398,7 +398,7 @@ Command Reader::Read(int argc, const char *const argv[])
             Refuse(Quoted(argument) + " は知らないオプションです。yonamiru --help で使い方を表示します。");
         }
     }
-    Finish();
+    Resolve();
     if (!refusal_.empty()) {
         Command refused;
         refused.action = Action::Refuse;

@@ -36,13 +36,13 @@ void Output::Append(char c)
 void Output::Append(const ip::Address &address)
 {
     char *start = Room(kRoom);
-    used_ += static_cast<std::size_t>(ip::WriteText(start, address) - start);
+    used_ += static_cast<std::size_t>(ip::WriteAddress(start, address) - start);
 }
 
 void Output::Append(const ip::Prefix &prefix)
 {
     char *start = Room(kRoom);
-    char *out = ip::WriteText(start, prefix.network);
+    char *out = ip::WriteAddress(start, prefix.network);
     *out++ = '/';
     out = ip::WriteDecimal(out, static_cast<unsigned>(prefix.length));
     used_ += static_cast<std::size_t>(out - start);

@@ -42,7 +42,7 @@ std::size_t HelpColumns()
 
 void Complain(std::string_view sentence)
 {
-    WriteText(stderr, "yonamiru: " + std::string(sentence) + "\n");
+    WriteInLocale(stderr, "yonamiru: " + std::string(sentence) + "\n");
 }
 
 // Standard output as far as it could be written: a reader that went away
@@ -55,7 +55,7 @@ Written Flush()
     return errno == EPIPE ? Written::Closed : Written::Failed;
 }
 
-int Finish(Written written, int code)
+int ExitAfter(Written written, int code)
 {
     if (written == Written::Closed) return code;
     if (written == Written::Failed) {
@@ -112,7 +112,7 @@ int PrintEachLine(const Command &command)
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             Complain(std::string("標準入力を読めません: ") + std::strerror(errno));
-            return Finish(Flush(), 2);
+            return ExitAfter(Flush(), 2);
         }
         const bool end = got == 0;
         filled += static_cast<std::size_t>(got);
@@ -140,10 +140,10 @@ int PrintEachLine(const Command &command)
         filled -= start;
 
         if (!out.empty()) {
-            WriteText(stdout, out);
+            WriteInLocale(stdout, out);
             out.clear();
         }
-        if (const Written written = Flush(); written != Written::Fully) return Finish(written, refused ? 2 : 0);
+        if (const Written written = Flush(); written != Written::Fully) return ExitAfter(written, refused ? 2 : 0);
         if (end) return refused ? 2 : 0;
     }
 }
@@ -158,12 +158,12 @@ int Run(const Command &command)
     case Action::Refuse:
         Complain(command.message);
         return 2;
-    case Action::Help: WriteText(stdout, HelpText(HelpColumns())); return Finish(Flush(), 0);
-    case Action::Version: WriteText(stdout, VersionText()); return Finish(Flush(), 0);
+    case Action::Help: WriteInLocale(stdout, HelpText(HelpColumns())); return ExitAfter(Flush(), 0);
+    case Action::Version: WriteInLocale(stdout, VersionText()); return ExitAfter(Flush(), 0);
     case Action::Print:
         if (command.fromStandardInput) return PrintEachLine(command);
-        WriteText(stdout, Answer(command, *command.target, MarksFor(command)));
-        return Finish(Flush(), 0);
+        WriteInLocale(stdout, Answer(command, *command.target, MarksFor(command)));
+        return ExitAfter(Flush(), 0);
     case Action::Split:
     case Action::Plan:
     case Action::Merge:

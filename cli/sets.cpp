@@ -24,7 +24,7 @@ namespace {
 class Messages {
 public:
     // One line on standard error.
-    void Say(const std::string &sentence) const { WriteText(stderr, "yonamiru: " + sentence + "\n"); }
+    void Say(const std::string &sentence) const { WriteInLocale(stderr, "yonamiru: " + sentence + "\n"); }
 
     // An item that is none of the forms, named with its line where it comes
     // from standard input (line 0 for an argument).
@@ -73,7 +73,7 @@ public:
 
     void FromArguments(bool value) { fromArguments_ = value; }
     // Takes in what is still gathered; true unless an item was bad.
-    bool Finish()
+    bool Complete()
     {
         Fold();
         return !bad_;
@@ -137,12 +137,12 @@ bool ReadSet(const std::vector<std::string> &arguments, bool fromInput, SetReade
             return false;
         }
     }
-    return reader.Finish();
+    return reader.Complete();
 }
 
 // The exit code after writing: a failed write is said; a reader that went
 // away is not, since it asked for no more.
-int Finish(Output &out, const Messages &messages, int code)
+int ExitAfterFlush(Output &out, const Messages &messages, int code)
 {
     out.Flush();
     if (out.Error() != 0) {
@@ -177,7 +177,7 @@ std::optional<ip::Prefix> ReadNetwork(const Command &command, const Messages &me
     return network;
 }
 
-int Split(const Command &command, const Messages &messages)
+int RunSplit(const Command &command, const Messages &messages)
 {
     const auto network = ReadNetwork(command, messages);
     if (!network) return 2;
@@ -214,10 +214,10 @@ int Split(const Command &command, const Messages &messages)
         if (i == last || out.Stopped()) break;
     }
     if (array) array->Close();
-    return Finish(out, messages, 0);
+    return ExitAfterFlush(out, messages, 0);
 }
 
-int Merge(const Command &command, const Messages &messages)
+int RunMerge(const Command &command, const Messages &messages)
 {
     ip::AddressSet set;
     SetReader reader(set, messages);
@@ -248,7 +248,7 @@ int Merge(const Command &command, const Messages &messages)
         else ip::ForEachPrefix(range, line);
     });
     if (array) array->Close();
-    return Finish(out, messages, 0);
+    return ExitAfterFlush(out, messages, 0);
 }
 
 // The items of --contains, kept as given until all are checked.
@@ -300,7 +300,7 @@ private:
     std::vector<Kept> kept_;
 };
 
-int Contains(const Command &command, const Messages &messages)
+int RunContains(const Command &command, const Messages &messages)
 {
     ip::AddressSet set;
     SetReader setReader(set, messages);
@@ -332,7 +332,7 @@ int Contains(const Command &command, const Messages &messages)
         out.Append(inside ? ",\n    \"inside\": true\n  }" : ",\n    \"inside\": false\n  }");
     });
     if (array) array->Close();
-    return Finish(out, messages, reader.AnyOutside() ? 1 : 0);
+    return ExitAfterFlush(out, messages, reader.AnyOutside() ? 1 : 0);
 }
 
 // A table's cells aligned by display width, numbers to the right.
@@ -416,7 +416,7 @@ void WritePlanJson(const ip::Plan &plan, Output &out)
     out.Append(first ? "]\n}\n" : "\n  ]\n}\n");
 }
 
-int Plan(const Command &command, const Messages &messages)
+int RunPlan(const Command &command, const Messages &messages)
 {
     const auto network = ReadNetwork(command, messages);
     if (!network) return 2;
@@ -440,7 +440,7 @@ int Plan(const Command &command, const Messages &messages)
     } else {
         out.Append(InLocaleEncoding(PlanText(plan)));
     }
-    return Finish(out, messages, 0);
+    return ExitAfterFlush(out, messages, 0);
 }
 
 } // namespace
@@ -488,10 +488,10 @@ int RunSets(const Command &command)
     std::pmr::set_default_resource(&largePages);
     const Messages messages;
     switch (command.action) {
-    case Action::Split: return Split(command, messages);
-    case Action::Plan: return Plan(command, messages);
-    case Action::Merge: return Merge(command, messages);
-    case Action::Contains: return Contains(command, messages);
+    case Action::Split: return RunSplit(command, messages);
+    case Action::Plan: return RunPlan(command, messages);
+    case Action::Merge: return RunMerge(command, messages);
+    case Action::Contains: return RunContains(command, messages);
     default: return 2;
     }
 }

@@ -216,7 +216,7 @@ char *WriteV6(char *out, uint128 value)
 
 } // namespace
 
-char *WriteText(char *out, const Address &address)
+char *WriteAddress(char *out, const Address &address)
 {
     if (address.family == Family::V4) return WriteDotted(out, static_cast<std::uint32_t>(address.value));
     return WriteV6(out, address.value);
@@ -225,7 +225,7 @@ char *WriteText(char *out, const Address &address)
 std::string Format(const Address &address)
 {
     char text[kLongestText];
-    return std::string(text, WriteText(text, address));
+    return std::string(text, WriteAddress(text, address));
 }
 
 std::string FormatFull(const Address &address)

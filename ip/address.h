@@ -62,7 +62,7 @@ std::string Decimal(uint128 value);
 // returns the end of the text.
 inline constexpr std::size_t kLongestText = 39;    // eight groups of four and seven colons
 inline constexpr std::size_t kLongestDecimal = 39; // 2^128 - 1
-char *WriteText(char *out, const Address &address);
+char *WriteAddress(char *out, const Address &address);
 char *WriteDecimal(char *out, uint128 value);
 
 } // namespace ip

@@ -15,7 +15,7 @@ Address Last(const Prefix &prefix)
     return {family, prefix.network.value | (MaxValue(family) & ~Mask(family, prefix.length))};
 }
 
-bool Holds(const Prefix &prefix, const Address &address)
+bool Contains(const Prefix &prefix, const Address &address)
 {
     return address.family == prefix.network.family
         && (address.value & Mask(address.family, prefix.length)) == prefix.network.value;

@@ -32,7 +32,7 @@ Prefix Containing(const Address &address, int length);
 Address Last(const Prefix &prefix);
 
 // Whether the address lies in the prefix.
-bool Holds(const Prefix &prefix, const Address &address);
+bool Contains(const Prefix &prefix, const Address &address);
 
 // The prefix length of a contiguous mask, nothing for any other.
 std::optional<int> MaskLength(Family family, uint128 mask);

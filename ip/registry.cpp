@@ -173,7 +173,7 @@ const SpecialBlock &AddressSpace(const Address &address)
 {
     const SpecialBlock *best = nullptr;
     for (const auto &row : SpecialBlocks(address.family)) {
-        if (Holds(row.block, address) && (!best || row.block.length > best->block.length)) best = &row;
+        if (Contains(row.block, address) && (!best || row.block.length > best->block.length)) best = &row;
     }
     if (best) return *best;
     return address.family == Family::V4 ? kV4Global : kV6[kV6Global];

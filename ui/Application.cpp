@@ -216,9 +216,9 @@ void ConfigureApplication()
 
 int ReportStartupFailure(const std::exception &error)
 {
-    cli::WriteText(stderr, std::string("yonamiru: ウィンドウを作成できないため起動できません: ") + error.what() + '\n');
+    cli::WriteInLocale(stderr, std::string("yonamiru: ウィンドウを作成できないため起動できません: ") + error.what() + '\n');
     if (!cli::LocaleIsJapanese())
-        cli::WriteText(stderr, std::string("yonamiru: cannot start because the window cannot be created: ") + error.what() + '\n');
+        cli::WriteInLocale(stderr, std::string("yonamiru: cannot start because the window cannot be created: ") + error.what() + '\n');
     QMessageBox box(QMessageBox::Critical, QStringLiteral("アプリケーション エラー"),
                     QString::fromUtf8(error.what()), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);

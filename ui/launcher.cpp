@@ -52,8 +52,8 @@ int main(int argc, char *argv[])
     std::setlocale(LC_ALL, "");
     const char *failure = dlerror();
     const std::string reason = failure ? failure : kWindowEntry;
-    cli::WriteText(stderr, "yonamiru: ウィンドウのプログラム " + program + " を起動できません: " + reason + "\n");
+    cli::WriteInLocale(stderr, "yonamiru: ウィンドウのプログラム " + program + " を起動できません: " + reason + "\n");
     if (!cli::LocaleIsJapanese())
-        cli::WriteText(stderr, "yonamiru: cannot start the window program " + program + ": " + reason + "\n");
+        cli::WriteInLocale(stderr, "yonamiru: cannot start the window program " + program + ": " + reason + "\n");
     return 1;
 }

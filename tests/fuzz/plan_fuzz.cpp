@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     const auto follows = [&](const ip::Prefix &p) {
         Check(!full && p.network.family == family && p.network.value == next);
         Check((p.network.value & ~ip::Mask(family, p.length)) == 0);
-        Check(ip::Holds(network, p.network) && ip::Holds(network, ip::Last(p)));
+        Check(ip::Contains(network, p.network) && ip::Contains(network, ip::Last(p)));
         full = ip::Last(p) == ip::Last(network);
         next = ip::Last(p).value + 1;
     };

@@ -25,7 +25,7 @@ void CheckSubnet(const ip::Split &split, const ip::Prefix &network, int length, 
     const ip::Family family = network.network.family;
     Check(subnet.network.family == family && subnet.length == length);
     Check(subnet.network.value == (subnet.network.value & ip::Mask(family, length)));
-    Check(ip::Holds(network, subnet.network) && ip::Holds(network, ip::Last(subnet)));
+    Check(ip::Contains(network, subnet.network) && ip::Contains(network, ip::Last(subnet)));
     const int hostBits = ip::Bits(family) - length;
     if (hostBits < 128) Check((subnet.network.value - network.network.value) >> hostBits == index);
     if (index < split.LastIndex()) Check(split.At(index + 1).network.value == ip::Last(subnet).value + 1);

@@ -223,7 +223,7 @@ void ExpectCovered(const ip::Prefix &outer)
 {
     std::vector<ip::Prefix> inside;
     for (const auto &row : ip::SpecialBlocks(outer.network.family)) {
-        if (row.block.length > outer.length && ip::Holds(outer, row.block.network)) inside.push_back(row.block);
+        if (row.block.length > outer.length && ip::Contains(outer, row.block.network)) inside.push_back(row.block);
     }
     std::sort(inside.begin(), inside.end());
     ip::uint128 next = outer.network.value;
