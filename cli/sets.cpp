@@ -1,6 +1,6 @@
 #include "cli/sets.h"
 
-#include "calc/utf8.h"
+#include "calc/plantext.h"
 #include "calc/visible.h"
 #include "cli/items.h"
 #include "cli/output.h"
@@ -335,46 +335,6 @@ int RunContains(const Command &command, const Messages &messages)
     return ExitAfterFlush(out, messages, reader.AnyOutside() ? 1 : 0);
 }
 
-// A table's cells aligned by display width, numbers to the right.
-class Table {
-public:
-    explicit Table(std::vector<bool> rightAligned) : right_(std::move(rightAligned)) {}
-    void Row(std::vector<std::string> cells) { rows_.push_back(std::move(cells)); }
-
-    std::string Text() const
-    {
-        std::vector<std::size_t> widths(right_.size(), 0);
-        for (const auto &row : rows_)
-            for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], calc::DisplayWidth(row[c]));
-        std::string text;
-        for (const auto &row : rows_) {
-            for (std::size_t c = 0; c < row.size(); ++c) {
-                const std::size_t pad = widths[c] - calc::DisplayWidth(row[c]);
-                if (c > 0) text += "  ";
-                if (right_[c]) text.append(pad, ' ');
-                text += row[c];
-                if (!right_[c] && c + 1 < row.size()) text.append(pad, ' ');
-            }
-            text += '\n';
-        }
-        return text;
-    }
-
-private:
-    std::vector<bool> right_;
-    std::vector<std::vector<std::string>> rows_;
-};
-
-// The first and last host of a subnet: IPv4 without its network and
-// broadcast addresses except in a /31 or /32, IPv6 every address.
-std::pair<ip::Address, ip::Address> HostRange(const ip::Prefix &subnet)
-{
-    const ip::Range all = ip::RangeOf(subnet);
-    if (subnet.network.family == ip::Family::V6 || subnet.length >= 31) return {all.first, all.last};
-    return {ip::Address{ip::Family::V4, all.first.value + 1}, ip::Address{ip::Family::V4, all.last.value - 1}};
-}
-
-
 void WritePlanJson(const ip::Plan &plan, Output &out)
 {
     out.Append("{\n  \"network\": \"");
@@ -382,7 +342,7 @@ void WritePlanJson(const ip::Plan &plan, Output &out)
     out.Append("\",\n  \"subnets\": [");
     bool first = true;
     for (const ip::PlannedSubnet &s : plan.subnets) {
-        const auto [firstHost, lastHost] = HostRange(s.prefix);
+        const ip::Range hosts = ip::HostRange(s.prefix);
         out.Append(first ? "\n    {\n      \"name\": " : ",\n    {\n      \"name\": ");
         first = false;
         if (s.name.empty()) out.Append("null");
@@ -398,8 +358,8 @@ void WritePlanJson(const ip::Plan &plan, Output &out)
         out.AppendDecimal(s.requested);
         out.Append('"');
         field("cidr", s.prefix);
-        field("first_host", firstHost);
-        field("last_host", lastHost);
+        field("first_host", hosts.first);
+        field("last_host", hosts.last);
         if (s.prefix.network.family == ip::Family::V4) field("broadcast", ip::Last(s.prefix));
         out.Append(",\n      \"hosts\": \"");
         out.AppendDecimal(ip::UsableHosts(s.prefix));
@@ -438,39 +398,12 @@ int RunPlan(const Command &command, const Messages &messages)
     if (command.json) {
         WritePlanJson(plan, out);
     } else {
-        out.Append(InLocaleEncoding(PlanText(plan)));
+        out.Append(InLocaleEncoding(calc::PlanText(plan)));
     }
     return ExitAfterFlush(out, messages, 0);
 }
 
 } // namespace
-
-std::string PlanText(const ip::Plan &plan)
-{
-    const bool v4 = plan.network.network.family == ip::Family::V4;
-    std::vector<bool> right{false, true, false, false, false};
-    std::vector<std::string> header{"名前", "要求ホスト数", "サブネット", "最初のホスト", "最後のホスト"};
-    if (v4) {
-        right.push_back(false);
-        header.emplace_back("ブロードキャストアドレス");
-    }
-    right.push_back(true);
-    header.emplace_back("ホスト数");
-    Table table(right);
-    table.Row(header);
-    for (const ip::PlannedSubnet &s : plan.subnets) {
-        const auto [first, last] = HostRange(s.prefix);
-        std::vector<std::string> row{s.name.empty() ? "-" : calc::VisibleControls(s.name), ip::Decimal(s.requested),
-                                     ip::Format(s.prefix), ip::Format(first), ip::Format(last)};
-        if (v4) row.push_back(ip::Format(ip::Last(s.prefix)));
-        row.push_back(ip::Decimal(ip::UsableHosts(s.prefix)));
-        table.Row(std::move(row));
-    }
-    std::string text = table.Text() + "\n未使用\n";
-    if (plan.unused.empty()) text += "なし\n";
-    for (const ip::Prefix &p : plan.unused) text += ip::Format(p) + "\n";
-    return text;
-}
 
 int RunSets(const Command &command)
 {

@@ -4,9 +4,6 @@
 #pragma once
 
 #include "cli/grammar.h"
-#include "ip/plan.h"
-
-#include <string>
 
 namespace cli {
 
@@ -16,9 +13,5 @@ namespace cli {
 // the set or a failed write, 2 a bad input. A bad input writes nothing on
 // standard output.
 int RunSets(const Command &command);
-
-// A plan as --plan writes it, UTF-8: the subnets as a table in address
-// order, aligned by display width, then the rest of the network.
-std::string PlanText(const ip::Plan &plan);
 
 } // namespace cli

@@ -81,13 +81,26 @@ int HostBitsFor(Family family, uint128 hosts)
 
 } // namespace
 
+bool HasBroadcast(const Prefix &prefix)
+{
+    return prefix.network.family == Family::V4 && prefix.length <= 30;
+}
+
+Range HostRange(const Prefix &prefix)
+{
+    Range hosts = RangeOf(prefix);
+    if (HasBroadcast(prefix)) {
+        ++hosts.first.value;
+        --hosts.last.value;
+    }
+    return hosts;
+}
+
 uint128 UsableHosts(const Prefix &prefix)
 {
-    const int hostBits = Bits(prefix.network.family) - prefix.length;
-    if (prefix.network.family == Family::V6) return hostBits == 128 ? MaxValue(Family::V6) : uint128{1} << hostBits;
-    if (hostBits == 0) return 1;
-    if (hostBits == 1) return 2;
-    return (uint128{1} << hostBits) - 2;
+    const Range hosts = HostRange(prefix);
+    const uint128 lessOne = hosts.last.value - hosts.first.value;
+    return lessOne == MaxValue(Family::V6) ? lessOne : lessOne + 1;
 }
 
 std::optional<int> LengthFor(Family family, uint128 hosts)

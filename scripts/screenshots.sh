@@ -15,7 +15,7 @@ shoot() { # OUTPUT [ENVIRONMENT...]
   shift
   xvfb-run -a -s "-screen 0 1920x1200x24" bash -c '
     output=$1; shift
-    env "$@" build/ui/yonamiru & pid=$!
+    env "$@" build/app/yonamiru & pid=$!
     window=$(timeout 20 xdotool search --sync --onlyvisible --name "^ヨナミル$" | head -n 1)
     xdotool windowfocus --sync "$window"
     # The window before Calculate, then again until the results have been
@@ -38,7 +38,7 @@ shoot_planner() { # OUTPUT [ENVIRONMENT...]
   shift
   xvfb-run -a -s "-screen 0 1920x1200x24" bash -c '
     output=$1; shift
-    env "$@" build/ui/yonamiru & pid=$!
+    env "$@" build/app/yonamiru & pid=$!
     window=$(timeout 20 xdotool search --sync --onlyvisible --name "^ヨナミル$" | head -n 1)
     xdotool windowfocus --sync "$window"
     xdotool key --clearmodifiers ctrl+shift+p

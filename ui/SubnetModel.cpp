@@ -1,6 +1,6 @@
 #include "SubnetModel.h"
 
-#include "cli/sets.h"
+#include "calc/plantext.h"
 
 #include <QBrush>
 #include <QFont>
@@ -9,53 +9,15 @@
 
 namespace {
 
-using Column = SubnetModel::Column;
-
 QString Text(const std::string &text)
 {
     return QString::fromStdString(text);
 }
 
-QString Header(Column column)
+QString HeaderText(calc::PlanColumn column)
 {
-    switch (column) {
-    case Column::Name: return QStringLiteral("名前");
-    case Column::Requested: return QStringLiteral("要求ホスト数");
-    case Column::Network: return QStringLiteral("ネットワーク");
-    case Column::FirstHost: return QStringLiteral("最初のホスト");
-    case Column::LastHost: return QStringLiteral("最後のホスト");
-    case Column::Broadcast: return QStringLiteral("ブロードキャスト");
-    case Column::Hosts: return QStringLiteral("使用可能なホスト数");
-    }
-    return {};
-}
-
-bool IsNumber(Column column)
-{
-    return column == Column::Requested || column == Column::Hosts;
-}
-
-std::vector<Column> ColumnsFor(ip::Family family, bool plan)
-{
-    std::vector<Column> columns;
-    if (plan) columns = {Column::Name, Column::Requested};
-    columns.insert(columns.end(), {Column::Network, Column::FirstHost, Column::LastHost});
-    if (family == ip::Family::V4) columns.push_back(Column::Broadcast);
-    columns.push_back(Column::Hosts);
-    return columns;
-}
-
-// IPv4 keeps its network and broadcast addresses from hosts, except in a /31
-// (RFC 3021) and a /32; IPv6 has no broadcast.
-bool HasBroadcast(const ip::Prefix &prefix)
-{
-    return prefix.network.family == ip::Family::V4 && prefix.length <= 30;
-}
-
-ip::Address Offset(ip::Address address, int by)
-{
-    address.value += by;
-    return address;
+    const std::string_view text = calc::Header(column);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace
@@ -66,7 +28,7 @@ void SubnetModel::ShowSplit(const ip::Split &split)
 {
     split_ = split;
     entries_.clear();
-    Reshape(ColumnsFor(split.At(0).network.family, false));
+    Reshape(calc::PlanColumns(split.At(0).network.family, false));
 }
 
 void SubnetModel::ShowPlan(const ip::Plan &plan)
@@ -78,7 +40,7 @@ void SubnetModel::ShowPlan(const ip::Plan &plan)
     for (const auto &rest : plan.unused) entries_.push_back({std::string(), 0, rest, true});
     std::sort(entries_.begin(), entries_.end(),
               [](const Entry &a, const Entry &b) { return a.prefix.network < b.prefix.network; });
-    Reshape(ColumnsFor(plan.network.network.family, true));
+    Reshape(calc::PlanColumns(plan.network.network.family, true));
 }
 
 void SubnetModel::Clear()
@@ -177,26 +139,18 @@ bool SubnetModel::IsUnused(Row row) const
 
 QString SubnetModel::Cell(Row row, Column column) const
 {
-    const ip::Prefix prefix = PrefixAt(row);
-    const ip::Address last = ip::Last(prefix);
-    const bool broadcast = HasBroadcast(prefix);
     switch (column) {
     case Column::Name: return IsUnused(row) ? kUnusedName.toString() : Text(entries_[static_cast<std::size_t>(row)].name);
     case Column::Requested:
         return IsUnused(row) ? QString() : Text(ip::Decimal(entries_[static_cast<std::size_t>(row)].requested));
-    case Column::Network: return Text(ip::Format(prefix));
-    case Column::FirstHost: return Text(ip::Format(broadcast ? Offset(prefix.network, 1) : prefix.network));
-    case Column::LastHost: return Text(ip::Format(broadcast ? Offset(last, -1) : last));
-    case Column::Broadcast: return broadcast ? Text(ip::Format(last)) : QString();
-    case Column::Hosts: return Text(ip::Decimal(ip::UsableHosts(prefix)));
+    default: return Text(calc::SubnetCell(PrefixAt(row), column));
     }
-    return {};
 }
 
 QStringList SubnetModel::Headers() const
 {
     QStringList headers;
-    for (const Column column : columns_) headers << Header(column);
+    for (const Column column : columns_) headers << HeaderText(column);
     return headers;
 }
 
@@ -226,7 +180,7 @@ QString SubnetModel::CommandLineText(Row first, Row last) const
             if (entry.unused) plan.unused.push_back(entry.prefix);
             else plan.subnets.push_back({entry.name, entry.requested, entry.prefix});
         }
-        return QString::fromStdString(cli::PlanText(plan));
+        return Text(calc::PlanText(plan));
     }
     QString text;
     for (Row row = first; row <= last; ++row) {
@@ -255,7 +209,7 @@ QVariant SubnetModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole: return Cell(row, column);
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(Qt::AlignVCenter | (IsNumber(column) ? Qt::AlignRight : Qt::AlignLeft));
+        return QVariant::fromValue(Qt::AlignVCenter | (calc::IsNumber(column) ? Qt::AlignRight : Qt::AlignLeft));
     case Qt::BackgroundRole:
         if (Selected(row) && highlight_.isValid()) return QBrush(highlight_);
         return {};
@@ -272,5 +226,5 @@ QVariant SubnetModel::headerData(int section, Qt::Orientation orientation, int r
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
         section >= static_cast<int>(columns_.size()))
         return {};
-    return Header(columns_[static_cast<std::size_t>(section)]);
+    return HeaderText(columns_[static_cast<std::size_t>(section)]);
 }

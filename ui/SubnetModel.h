@@ -6,6 +6,7 @@
 // moc cannot read the C++20 library headers that the engine brings in, and
 // needs none of the engine's types.
 #ifndef Q_MOC_RUN
+#include "calc/plantext.h"
 #include "ip/plan.h"
 #include "ip/set.h"
 #endif
@@ -23,7 +24,7 @@ class SubnetModel final : public QAbstractTableModel {
 public:
     using Row = ip::uint128; // a row of the whole result, 0 first
 
-    enum class Column { Name, Requested, Network, FirstHost, LastHost, Broadcast, Hosts };
+    using Column = calc::PlanColumn;
 
     explicit SubnetModel(QObject *parent = nullptr);
 

@@ -5,7 +5,7 @@
 // address and Qt's options. It is loaded into this process, not started as
 // another one: a second start of a process would add a few per cent to the
 // window's start-up.
-#include "WindowEntry.h"
+#include "app/WindowEntry.h"
 #include "cli/grammar.h"
 #include "cli/run.h"
 #include "cli/terminal.h"

@@ -1,8 +1,12 @@
+// The window program: the module the command loads for the window. It reads
+// the same command line for the address and Qt's options, and hands the
+// window the terminal's way of writing standard error.
 #include "Application.h"
 #include "Unit1.h"
-#include "WindowEntry.h"
+#include "app/WindowEntry.h"
 #include "cli/grammar.h"
 #include "cli/run.h"
+#include "cli/terminal.h"
 
 #include <QApplication>
 
@@ -14,6 +18,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -29,6 +34,11 @@ bool PreferX11(const cli::Command &command)
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY");
 }
 
+void WriteToStandardError(std::string_view utf8)
+{
+    cli::WriteInLocale(stderr, utf8);
+}
+
 int RunWindow(int argc, char *argv[])
 {
     // As the application object would; the messages before it need the
@@ -36,6 +46,7 @@ int RunWindow(int argc, char *argv[])
     std::setlocale(LC_ALL, "");
     const cli::Command command = cli::ReadCommand(argc, argv);
     if (command.action != cli::Action::Window) return cli::Run(command);
+    const StandardError standardError{WriteToStandardError, cli::LocaleIsJapanese()};
 
     // The application object gets Qt's options alone, the address being
     // the command line's.
@@ -58,7 +69,7 @@ int RunWindow(int argc, char *argv[])
         fontConfiguration = std::thread([] { FcInit(); });
     } catch (const std::system_error &) {
     }
-    GuardStartup();
+    GuardStartup(standardError);
     QApplication application(count, arguments.data());
     EndStartupGuard();
     if (fontConfiguration.joinable()) fontConfiguration.join();
@@ -68,7 +79,7 @@ int RunWindow(int argc, char *argv[])
     try {
         Form1 = std::make_unique<TForm1>();
     } catch (const std::exception &error) {
-        return ReportStartupFailure(error);
+        return ReportStartupFailure(error, standardError);
     }
     if (command.target) Form1->CalculateFor(std::get<calc::ParsedAddress>(*command.target));
     CentreOnDesktop(*Form1);
