@@ -11,8 +11,11 @@
 #include "cli/terminal.h"
 
 #include <clocale>
+#include <cstdint>
 #include <dlfcn.h>
 #include <limits.h>
+#include <link.h>
+#include <sys/mman.h>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -35,6 +38,28 @@ std::string WindowProgram()
     return folder + YONAMIRU_WINDOW_PROGRAM;
 }
 
+// Most of this program is the terminal's, of no use to the window, yet its
+// pages were read in with the few it ran: its read-only segments are given
+// back before the window program loads, so that they take no memory for the
+// window's life. A page still needed is read again from the file.
+void ReleaseOwnPages()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, std::size_t, void *) {
+            const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr) &segment = info->dlpi_phdr[i];
+                if (segment.p_type != PT_LOAD || (segment.p_flags & PF_W) != 0) continue;
+                const std::uintptr_t start = info->dlpi_addr + segment.p_vaddr;
+                const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+                const std::uintptr_t end = (start + segment.p_memsz) & ~(page - 1);
+                if (end > first) madvise(reinterpret_cast<void *>(first), end - first, MADV_DONTNEED);
+            }
+            return 1; // the program itself comes first
+        },
+        nullptr);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -45,6 +70,7 @@ int main(int argc, char *argv[])
     // The window program sets the locale for itself; this one only for its
     // own message below.
     const std::string program = WindowProgram();
+    ReleaseOwnPages();
     if (void *window = dlopen(program.c_str(), RTLD_LAZY | RTLD_LOCAL)) {
         if (auto *enter = reinterpret_cast<decltype(&YonamiruWindowMain)>(dlsym(window, kWindowEntry)))
             return enter(argc, argv);

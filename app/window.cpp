@@ -5,7 +5,6 @@
 #include "Unit1.h"
 #include "app/WindowEntry.h"
 #include "cli/grammar.h"
-#include "cli/run.h"
 #include "cli/terminal.h"
 
 #include <QApplication>
@@ -44,8 +43,10 @@ int RunWindow(int argc, char *argv[])
     // As the application object would; the messages before it need the
     // locale's encoding too.
     std::setlocale(LC_ALL, "");
+    // The command answers every other form before it loads this program, so
+    // that none of the terminal's writers is in the window's memory.
     const cli::Command command = cli::ReadCommand(argc, argv);
-    if (command.action != cli::Action::Window) return cli::Run(command);
+    if (command.action != cli::Action::Window) return 2;
     const StandardError standardError{WriteToStandardError, cli::LocaleIsJapanese()};
 
     // The application object gets Qt's options alone, the address being
