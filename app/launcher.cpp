@@ -40,8 +40,8 @@ std::string WindowProgram()
 
 // Most of this program is the terminal's, of no use to the window, yet its
 // pages were read in with the few it ran: its read-only segments are given
-// back before the window program loads, so that they take no memory for the
-// window's life. A page still needed is read again from the file.
+// back before the window program starts, so that they take no memory for
+// the window's life. A page still needed is read again from the file.
 void ReleaseOwnPages()
 {
     dl_iterate_phdr(
@@ -70,10 +70,12 @@ int main(int argc, char *argv[])
     // The window program sets the locale for itself; this one only for its
     // own message below.
     const std::string program = WindowProgram();
-    ReleaseOwnPages();
     if (void *window = dlopen(program.c_str(), RTLD_LAZY | RTLD_LOCAL)) {
-        if (auto *enter = reinterpret_cast<decltype(&YonamiruWindowMain)>(dlsym(window, kWindowEntry)))
+        if (auto *enter = reinterpret_cast<decltype(&YonamiruWindowMain)>(dlsym(window, kWindowEntry))) {
+            // Last, so that only the few instructions from here are read again.
+            ReleaseOwnPages();
             return enter(argc, argv);
+        }
     }
     std::setlocale(LC_ALL, "");
     const char *failure = dlerror();

@@ -65,7 +65,7 @@ NetworkFacts FactsOf(std::uint32_t address, std::uint32_t mask)
         facts.lastHost = facts.last - 1;
         facts.hosts = ip::Decimal((ip::uint128{1} << hostBits) - 2);
     }
-    facts.reverseZones = ip::ReverseZones(ip::Prefix{{ip::Family::V4, facts.network}, prefix});
+    facts.reverseZones = ip::ReverseZones(ip::Prefix::Of({ip::Family::V4, facts.network}, prefix));
     return facts;
 }
 

@@ -20,7 +20,7 @@ std::uint32_t Value(const calc::Octets &octets)
 
 ip::Prefix PrefixOf(const V6Address &target)
 {
-    return ip::Containing(target.address, target.length.value_or(128));
+    return ip::Prefix::Of(target.address, target.length.value_or(128));
 }
 
 // IPv6 as 16-bit groups of binary digits joined with ":", four groups a line.

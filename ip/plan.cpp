@@ -135,12 +135,12 @@ std::variant<Plan, Shortfall> PlanSubnets(const Prefix &network, std::span<const
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return lengths[a] < lengths[b]; });
 
     Plan plan;
-    plan.network = Prefix{Address{family, network.network.value & Mask(family, network.length)}, network.length};
+    plan.network = network;
     plan.subnets.reserve(requests.size());
     uint128 next = plan.network.network.value;
     bool full = false;
     for (const std::size_t i : order) {
-        const Prefix subnet{Address{family, next}, lengths[i]};
+        const Prefix subnet = Prefix::Of(Address{family, next}, lengths[i]);
         plan.subnets.push_back(PlannedSubnet{requests[i].name, requests[i].hosts, subnet});
         const Address last = RangeOf(subnet).last;
         full = last.value == MaxValue(family) || last == RangeOf(plan.network).last;

@@ -4,11 +4,6 @@
 
 namespace ip {
 
-Prefix Containing(const Address &address, int length)
-{
-    return {{address.family, address.value & Mask(address.family, length)}, length};
-}
-
 Address Last(const Prefix &prefix)
 {
     const Family family = prefix.network.family;
@@ -36,7 +31,7 @@ std::optional<Prefix> ParsePrefix(std::string_view text)
     const auto slash = text.find('/');
     const auto address = ParseAddress(text.substr(0, slash));
     if (!address) return std::nullopt;
-    if (slash == std::string_view::npos) return Prefix{*address, Bits(address->family)};
+    if (slash == std::string_view::npos) return Prefix::Of(*address, Bits(address->family));
 
     const auto digits = text.substr(slash + 1);
     if (digits.empty() || digits.size() > 3 || (digits.size() > 1 && digits[0] == '0'))
@@ -47,7 +42,7 @@ std::optional<Prefix> ParsePrefix(std::string_view text)
         length = length * 10 + (c - '0');
     }
     if (length > Bits(address->family)) return std::nullopt;
-    return Containing(*address, length);
+    return Prefix::Of(*address, length);
 }
 
 std::string Format(const Prefix &prefix)

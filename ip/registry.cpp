@@ -12,7 +12,7 @@ constexpr Flag NA = Flag::NotApplicable;
 
 constexpr Prefix V4(unsigned a, unsigned b, unsigned c, unsigned d, int length)
 {
-    return {{Family::V4, uint128{a << 24 | b << 16 | c << 8 | d}}, length};
+    return Prefix::Of({Family::V4, uint128{a << 24 | b << 16 | c << 8 | d}}, length);
 }
 
 // Groups left out at the end are zero: V6({0x2001, 0xdb8}, 32).
@@ -20,7 +20,7 @@ constexpr Prefix V6(std::array<std::uint16_t, 8> groups, int length)
 {
     uint128 value = 0;
     for (const auto group : groups) value = value << 16 | group;
-    return {{Family::V6, value}, length};
+    return Prefix::Of({Family::V6, value}, length);
 }
 
 // The IANA IPv4 Special-Purpose Address Registry, then 224.0.0.0/4 with the

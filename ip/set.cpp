@@ -255,8 +255,7 @@ std::optional<Split> Split::Of(const Prefix &network, int length)
 {
     const Family family = network.network.family;
     if (network.length < 0 || length < network.length || length > Bits(family)) return std::nullopt;
-    return Split(Prefix{Address{family, network.network.value & Mask(family, network.length)}, network.length},
-                 length);
+    return Split(network, length);
 }
 
 uint128 Split::LastIndex() const
@@ -275,7 +274,7 @@ Prefix Split::At(uint128 index) const
     const int hostBits = Bits(network_.network.family) - length_;
     if (hostBits == 128) return network_;
     const uint128 offset = (index & LastIndex()) << hostBits;
-    return Prefix{Address{network_.network.family, network_.network.value + offset}, length_};
+    return Prefix::Of(Address{network_.network.family, network_.network.value + offset}, length_);
 }
 
 } // namespace ip

@@ -91,7 +91,7 @@ QString ShownNetwork(const QWidget &form)
     }
     const auto length = ip::MaskLength(ip::Family::V4, *mask);
     if (!length) return {};
-    return Text(ip::Format(ip::Prefix{{ip::Family::V4, *network & *mask}, *length}));
+    return Text(ip::Format(ip::Prefix::Of({ip::Family::V4, *network}, *length)));
 }
 
 Planner::Planner(QWidget *parent)

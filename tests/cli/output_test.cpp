@@ -61,7 +61,7 @@ TEST(OutputTest, AddressesAsTheEngineWritesThem)
 TEST(OutputTest, PrefixesRangesAndNumbers)
 {
     const auto written = Written([](cli::Output &out) {
-        out.Append(ip::Prefix{V6(0), 0});
+        out.Append(ip::Prefix::Of(V6(0), 0));
         out.Append(' ');
         out.Append(ip::Range{{ip::Family::V4, 1}, {ip::Family::V4, 1}});
         out.Append(' ');
@@ -80,7 +80,7 @@ TEST(OutputTest, LongOutputArrivesWhole)
     std::string expected;
     const auto written = Written([&](cli::Output &out) {
         for (std::uint32_t v = 0; v < 100000; ++v) {
-            const ip::Prefix p{{ip::Family::V4, v << 8}, 24};
+            const ip::Prefix p = ip::Prefix::Of({ip::Family::V4, v << 8}, 24);
             out.Append(p);
             out.Append('\n');
             expected += ip::Format(p) + "\n";

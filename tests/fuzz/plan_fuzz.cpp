@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     const int bits = ip::Bits(family);
     const uint128 value = (uint128{data.ConsumeIntegral<std::uint64_t>()} << 64 | data.ConsumeIntegral<std::uint64_t>())
                         & ip::MaxValue(family);
-    const ip::Prefix network = ip::Containing(ip::Address{family, value}, data.ConsumeIntegralInRange(0, bits));
+    const ip::Prefix network = ip::Prefix::Of(ip::Address{family, value}, data.ConsumeIntegralInRange(0, bits));
     const int networkBits = bits - network.length;
 
     std::vector<ip::Request> requests(data.ConsumeIntegralInRange(0, 24));

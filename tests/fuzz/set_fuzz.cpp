@@ -79,7 +79,7 @@ Range NextItem(FuzzedDataProvider &data, Addresses &addresses)
 {
     const Family family = data.ConsumeBool() ? Family::V4 : Family::V6;
     const Address a = addresses.Next(family);
-    if (data.ConsumeBool()) return ip::RangeOf(ip::Prefix{a, data.ConsumeIntegralInRange(0, ip::Bits(family))});
+    if (data.ConsumeBool()) return ip::RangeOf(ip::Prefix::Of(a, data.ConsumeIntegralInRange(0, ip::Bits(family))));
     const Address b = addresses.Next(family);
     return a.value <= b.value ? Range{a, b} : Range{b, a};
 }

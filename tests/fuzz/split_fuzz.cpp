@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
                         & ip::MaxValue(family);
     const int networkLength = data.ConsumeIntegralInRange(0, bits);
     const int length = data.ConsumeIntegralInRange(-2, bits + 2);
-    const ip::Prefix network = ip::Containing(ip::Address{family, value}, networkLength);
+    const ip::Prefix network = ip::Prefix::Of(ip::Address{family, value}, networkLength);
 
     const auto split = ip::Split::Of(network, length);
     Check(split.has_value() == (length >= networkLength && length <= bits));

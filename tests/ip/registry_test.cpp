@@ -206,7 +206,7 @@ TEST(SpecialBlocks, RowsAreNetworksAndNoneRepeats)
         std::vector<ip::Prefix> seen;
         for (const auto &row : ip::SpecialBlocks(family)) {
             EXPECT_EQ(row.block.network.family, family) << PrefixIn(row);
-            EXPECT_EQ(ip::Containing(row.block.network, row.block.length), row.block) << PrefixIn(row);
+            EXPECT_EQ(ip::Prefix::Of(row.block.network, row.block.length), row.block) << PrefixIn(row);
             EXPECT_FALSE(row.name.empty()) << PrefixIn(row);
             EXPECT_FALSE(row.japanese.empty()) << PrefixIn(row);
             EXPECT_TRUE(row.rfc.starts_with("RFC ")) << PrefixIn(row);

@@ -106,11 +106,11 @@ TEST(FormatRange, WritesBothEnds)
     EXPECT_EQ(ip::Format(Item("2001:db8::/127")), "2001:db8::-2001:db8::1");
 }
 
-TEST(RangeOf, IgnoresHostBitsAndReachesTheEnd)
+TEST(RangeOf, OfAnAddressInsideAndReachesTheEnd)
 {
-    EXPECT_EQ(ip::RangeOf(ip::Prefix{ip::Address{ip::Family::V4, 0x0A0000FF}, 24}),
+    EXPECT_EQ(ip::RangeOf(ip::Prefix::Of(ip::Address{ip::Family::V4, 0x0A0000FF}, 24)),
               (ip::Range{ip::Address{ip::Family::V4, 0x0A000000}, ip::Address{ip::Family::V4, 0x0A0000FF}}));
-    EXPECT_EQ(ip::RangeOf(ip::Prefix{ip::Address{ip::Family::V6, 0}, 0}),
+    EXPECT_EQ(ip::RangeOf(ip::Prefix::Of(ip::Address{ip::Family::V6, 0}, 0)),
               (ip::Range{ip::Address{ip::Family::V6, 0}, ip::Address{ip::Family::V6, ~ip::uint128{0}}}));
 }
 
