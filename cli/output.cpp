@@ -1,9 +1,12 @@
 #include "cli/output.h"
 
 #include "cli/answer.h"
+#include "cli/terminal.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 namespace cli {
@@ -79,6 +82,13 @@ void Output::Flush()
         }
     }
     used_ = 0;
+}
+
+int ExitAfterWriting(int error, int code)
+{
+    if (error == 0 || error == EPIPE) return code;
+    WriteInLocale(stderr, std::string("yonamiru: 標準出力に書けません: ") + std::strerror(error) + "\n");
+    return 1;
 }
 
 } // namespace cli

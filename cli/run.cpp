@@ -2,6 +2,7 @@
 
 #include "calc/visible.h"
 #include "cli/answer.h"
+#include "cli/output.h"
 #include "cli/sets.h"
 #include "cli/terminal.h"
 
@@ -57,12 +58,7 @@ Written Flush()
 
 int ExitAfter(Written written, int code)
 {
-    if (written == Written::Closed) return code;
-    if (written == Written::Failed) {
-        Complain(std::string("標準出力に書けません: ") + std::strerror(errno));
-        return 1;
-    }
-    return code;
+    return ExitAfterWriting(written == Written::Failed ? errno : 0, code);
 }
 
 std::string Answer(const Command &command, const Target &target, const calc::BitMarks *marks)

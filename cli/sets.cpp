@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <array>
 #include <malloc.h>
-#include <csignal>
 #include <memory_resource>
 #include <cstring>
 #include <unistd.h>
@@ -140,16 +139,11 @@ bool ReadSet(const std::vector<std::string> &arguments, bool fromInput, SetReade
     return reader.Complete();
 }
 
-// The exit code after writing: a failed write is said; a reader that went
-// away is not, since it asked for no more.
-int ExitAfterFlush(Output &out, const Messages &messages, int code)
+// The exit code after writing, as ExitAfterWriting gives it.
+int ExitAfterFlush(Output &out, int code)
 {
     out.Flush();
-    if (out.Error() != 0) {
-        messages.Say(std::string("標準出力に書けません: ") + std::strerror(out.Error()));
-        return 1;
-    }
-    return code;
+    return ExitAfterWriting(out.Error(), code);
 }
 
 // JSON arrays of one element a line, as Python's json.dumps(indent=2).
@@ -214,7 +208,7 @@ int RunSplit(const Command &command, const Messages &messages)
         if (i == last || out.Stopped()) break;
     }
     if (array) array->Close();
-    return ExitAfterFlush(out, messages, 0);
+    return ExitAfterFlush(out, 0);
 }
 
 int RunMerge(const Command &command, const Messages &messages)
@@ -248,7 +242,7 @@ int RunMerge(const Command &command, const Messages &messages)
         else ip::ForEachPrefix(range, line);
     });
     if (array) array->Close();
-    return ExitAfterFlush(out, messages, 0);
+    return ExitAfterFlush(out, 0);
 }
 
 // The items of --contains, kept as given until all are checked.
@@ -332,7 +326,7 @@ int RunContains(const Command &command, const Messages &messages)
         out.Append(inside ? ",\n    \"inside\": true\n  }" : ",\n    \"inside\": false\n  }");
     });
     if (array) array->Close();
-    return ExitAfterFlush(out, messages, reader.AnyOutside() ? 1 : 0);
+    return ExitAfterFlush(out, reader.AnyOutside() ? 1 : 0);
 }
 
 void WritePlanJson(const ip::Plan &plan, Output &out)
@@ -400,16 +394,13 @@ int RunPlan(const Command &command, const Messages &messages)
     } else {
         out.Append(InLocaleEncoding(calc::PlanText(plan)));
     }
-    return ExitAfterFlush(out, messages, 0);
+    return ExitAfterFlush(out, 0);
 }
 
 } // namespace
 
 int RunSets(const Command &command)
 {
-    // A closed pipe is an error of write(), which ends the writing quietly,
-    // rather than a signal that ends the process.
-    std::signal(SIGPIPE, SIG_IGN);
     // A merge allocates and frees buffers of the same few sizes, up to a few
     // MiB, over and over: kept in the heap they are used again, rather than
     // mapped anew and their pages faulted in each time. Larger ones are

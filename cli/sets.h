@@ -11,7 +11,7 @@ namespace cli {
 // input and output, text in the locale's encoding. Exit codes: 0 done (for
 // Contains: every item inside), 1 a plan that does not fit, an item outside
 // the set or a failed write, 2 a bad input. A bad input writes nothing on
-// standard output.
+// standard output. Run calls it, with SIGPIPE already ignored.
 int RunSets(const Command &command);
 
 } // namespace cli

@@ -7,8 +7,8 @@
 namespace ip {
 namespace {
 
-// Each byte's value as a hex digit, 16 for none: one look-up a character
-// where comparing with three ranges took several branches.
+// Each byte's value as a hex digit, 16 for none, so that reading a digit is
+// one look-up, without branches.
 constexpr std::array<std::uint8_t, 256> MakeHexValues()
 {
     std::array<std::uint8_t, 256> values{};
@@ -127,8 +127,6 @@ std::optional<Address> ParseAddress(std::string_view text)
 
 namespace {
 
-constexpr char kHex[] = "0123456789abcdef";
-
 // Each octet's decimal digits, padded to four bytes so that one copy writes them.
 struct Octet {
     std::array<char, 4> digits;
@@ -165,7 +163,7 @@ char *WriteGroup(char *out, unsigned group)
 {
     int shift = 12;
     while (shift > 0 && (group >> shift & 0xF) == 0) shift -= 4;
-    for (; shift >= 0; shift -= 4) *out++ = kHex[group >> shift & 0xF];
+    for (; shift >= 0; shift -= 4) *out++ = kHexDigits[group >> shift & 0xF];
     return out;
 }
 
@@ -236,7 +234,7 @@ std::string FormatFull(const Address &address)
     const auto groups = Groups(address.value);
     for (int i = 0; i < 8; ++i) {
         if (i > 0) out += ':';
-        for (int shift = 12; shift >= 0; shift -= 4) out += kHex[groups[i] >> shift & 0xF];
+        for (int shift = 12; shift >= 0; shift -= 4) out += kHexDigits[groups[i] >> shift & 0xF];
     }
     return out;
 }

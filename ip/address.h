@@ -57,6 +57,9 @@ std::string FormatFull(const Address &address);
 // The value as an unsigned decimal, exact for any 128-bit number.
 std::string Decimal(uint128 value);
 
+// The lower-case hex digits, by value.
+inline constexpr char kHexDigits[] = "0123456789abcdef";
+
 // Format's and Decimal's texts written at `out`, for output that writes
 // millions of them: `out` needs room for the longest text below, and each
 // returns the end of the text.
