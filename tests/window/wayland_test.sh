@@ -36,6 +36,10 @@ for _ in $(seq 100); do
 done
 [ -S "$XDG_RUNTIME_DIR/yonamiru-test" ] || { echo "FAIL: weston did not start:" >&2; cat "$XDG_RUNTIME_DIR/weston.log" >&2; exit 1; }
 export WAYLAND_DISPLAY=yonamiru-test
+# Under the sanitizers: a leak inside a library that Mesa has unloaded has
+# no frame a suppression can name unless the stack is unwound in full, which
+# finds Mesa's EGL below it.
+[ -z "${ASAN_OPTIONS:-}" ] || export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0"
 # Qt offers its accessibility tree only to a session that asks for it, as
 # a screen reader's does.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
