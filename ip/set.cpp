@@ -214,14 +214,6 @@ void AddressSet::Add(const Range &range)
     }
 }
 
-void AddressSet::Add(const AddressSet &other)
-{
-    if (other.Empty()) return;
-    v4_.insert(v4_.end(), other.v4_.begin(), other.v4_.end());
-    v6_.insert(v6_.end(), other.v6_.begin(), other.v6_.end());
-    normal_ = false;
-}
-
 void AddressSet::Subtract(const AddressSet &other)
 {
     Normalize();

@@ -8,6 +8,7 @@
 // they must tile the network. A shortfall must name the first request no
 // subnet holds, or come from sizes that pass the network.
 #include "ip/plan.h"
+#include "tests/fuzz/network.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -46,11 +47,9 @@ int SizeBits(ip::Family family, uint128 hosts)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t size)
 {
     FuzzedDataProvider data(bytes, size);
-    const ip::Family family = data.ConsumeBool() ? ip::Family::V4 : ip::Family::V6;
+    const ip::Prefix network = DrawNetwork(data);
+    const ip::Family family = network.network.family;
     const int bits = ip::Bits(family);
-    const uint128 value = (uint128{data.ConsumeIntegral<std::uint64_t>()} << 64 | data.ConsumeIntegral<std::uint64_t>())
-                        & ip::MaxValue(family);
-    const ip::Prefix network = ip::Prefix::Of(ip::Address{family, value}, data.ConsumeIntegralInRange(0, bits));
     const int networkBits = bits - network.length;
 
     std::vector<ip::Request> requests(data.ConsumeIntegralInRange(0, 24));
