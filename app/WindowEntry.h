@@ -1,10 +1,23 @@
 // How the command enters the window program, which it loads into its own
-// process rather than starting as a second one.
+// process rather than starting as a second one. The command has read the
+// command line; the window program gets what the window needs of it, in C,
+// since each side has a C++ library of its own.
 #pragma once
 
 extern "C" {
-// Runs the window program with the command's arguments; returns its exit code.
-int YonamiruWindowMain(int argc, char *argv[]);
+
+struct YonamiruWindowStart {
+    int argc;     // the program's name and Qt's options
+    char **argv;  // (argc entries and a null pointer)
+    int platformChosen; // -platform among them
+    int hasAddress;     // an address to calculate at once
+    unsigned char address[4];
+    int hasMask;        // and its mask, else the window's initial one
+    unsigned char mask[4];
+};
+
+// Runs the window program; returns its exit code.
+int YonamiruWindowMain(const YonamiruWindowStart *start);
 }
 
 // The entry's name in the loaded window program.

@@ -1,15 +1,16 @@
 // The command users start. Every terminal form (--print, --json, standard
 // input, --help, --version, every refusal) is answered here without Qt:
 // loading it would take several times the whole run. Only the window is
-// handed to the window program, which reads the same command line for the
-// address and Qt's options. It is loaded into this process, not started as
-// another one: a second start of a process would add a few per cent to the
-// window's start-up.
+// handed to the window program, with the address and Qt's options read
+// here. It is loaded into this process, not started as another one: a
+// second start of a process would add a few per cent to the window's
+// start-up.
 #include "app/WindowEntry.h"
 #include "cli/grammar.h"
 #include "cli/run.h"
 #include "cli/terminal.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdint>
 #include <dlfcn.h>
@@ -18,6 +19,8 @@
 #include <sys/mman.h>
 #include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -72,9 +75,27 @@ int main(int argc, char *argv[])
     const std::string program = WindowProgram();
     if (void *window = dlopen(program.c_str(), RTLD_LAZY | RTLD_LOCAL)) {
         if (auto *enter = reinterpret_cast<decltype(&YonamiruWindowMain)>(dlsym(window, kWindowEntry))) {
+            std::vector<std::string> given{argv[0]};
+            given.insert(given.end(), command.qtArguments.begin(), command.qtArguments.end());
+            std::vector<char *> arguments;
+            for (std::string &argument : given) arguments.push_back(argument.data());
+            arguments.push_back(nullptr);
+            YonamiruWindowStart start{};
+            start.argc = static_cast<int>(given.size());
+            start.argv = arguments.data();
+            start.platformChosen = command.platformChosen;
+            if (command.target) {
+                const auto &target = std::get<calc::ParsedAddress>(*command.target);
+                start.hasAddress = 1;
+                std::copy(target.address.begin(), target.address.end(), start.address);
+                if (target.mask) {
+                    start.hasMask = 1;
+                    std::copy(target.mask->begin(), target.mask->end(), start.mask);
+                }
+            }
             // Last, so that only the few instructions from here are read again.
             ReleaseOwnPages();
-            return enter(argc, argv);
+            return enter(&start);
         }
     }
     std::setlocale(LC_ALL, "");

@@ -1,10 +1,9 @@
-// The window program: the module the command loads for the window. It reads
-// the same command line for the address and Qt's options, and hands the
-// window the terminal's way of writing standard error.
+// The window program: the module the command loads for the window, with the
+// address and Qt's options the command has read. It hands the window the
+// terminal's way of writing standard error.
 #include "Application.h"
 #include "Unit1.h"
 #include "app/WindowEntry.h"
-#include "cli/grammar.h"
 #include "cli/terminal.h"
 
 #include <QApplication>
@@ -12,6 +11,7 @@
 #include <fontconfig/fontconfig.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <exception>
@@ -27,9 +27,9 @@ namespace {
 // Where a Wayland session also offers X11 (XWayland), the window takes X11,
 // where it can centre itself and keeps the compositor's title bar; a platform
 // the user chose stands.
-bool PreferX11(const cli::Command &command)
+bool PreferX11(const YonamiruWindowStart &start)
 {
-    return !command.platformChosen && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+    return start.platformChosen == 0 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY");
 }
 
@@ -38,22 +38,17 @@ void WriteToStandardError(std::string_view utf8)
     cli::WriteInLocale(stderr, utf8);
 }
 
-int RunWindow(int argc, char *argv[])
+int RunWindow(const YonamiruWindowStart &start)
 {
     // As the application object would; the messages before it need the
     // locale's encoding too.
     std::setlocale(LC_ALL, "");
-    // The command answers every other form before it loads this program, so
-    // that none of the terminal's writers is in the window's memory.
-    const cli::Command command = cli::ReadCommand(argc, argv);
-    if (command.action != cli::Action::Window) return 2;
     const StandardError standardError{WriteToStandardError, cli::LocaleIsJapanese()};
 
-    // The application object gets Qt's options alone, the address being
-    // the command line's.
-    std::vector<std::string> given{argv[0]};
-    if (PreferX11(command)) given.insert(given.end(), {"-platform", "xcb"});
-    given.insert(given.end(), command.qtArguments.begin(), command.qtArguments.end());
+    // The application object gets Qt's options alone.
+    std::vector<std::string> given{start.argv[0]};
+    if (PreferX11(start)) given.insert(given.end(), {"-platform", "xcb"});
+    given.insert(given.end(), start.argv + 1, start.argv + start.argc);
     std::vector<char *> arguments;
     for (std::string &argument : given) arguments.push_back(argument.data());
     int count = static_cast<int>(arguments.size());
@@ -82,7 +77,12 @@ int RunWindow(int argc, char *argv[])
     } catch (const std::exception &error) {
         return ReportStartupFailure(error, standardError);
     }
-    if (command.target) Form1->CalculateFor(std::get<calc::ParsedAddress>(*command.target));
+    if (start.hasAddress != 0) {
+        calc::ParsedAddress address;
+        std::copy(start.address, start.address + 4, address.address.begin());
+        if (start.hasMask != 0) std::copy(start.mask, start.mask + 4, address.mask.emplace().begin());
+        Form1->CalculateFor(address);
+    }
     CentreOnDesktop(*Form1);
     Form1->show();
     return QApplication::exec();
@@ -92,10 +92,10 @@ int RunWindow(int argc, char *argv[])
 
 // The command carries its own copy of the C++ library, so no exception may
 // leave here: the command could not catch it.
-extern "C" Q_DECL_EXPORT int YonamiruWindowMain(int argc, char *argv[])
+extern "C" Q_DECL_EXPORT int YonamiruWindowMain(const YonamiruWindowStart *start)
 {
     try {
-        return RunWindow(argc, argv);
+        return RunWindow(*start);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "yonamiru: %s\n", error.what());
     } catch (...) {
