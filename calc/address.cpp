@@ -1,5 +1,7 @@
 #include "calc/address.h"
 
+#include "ip/address.h"
+
 #include <algorithm>
 
 namespace calc {
@@ -61,12 +63,9 @@ std::optional<Octets> TakeMask(std::string_view &text)
 
 std::string OctetsText(const Octets &octets)
 {
-    std::string text;
-    for (std::size_t i = 0; i < octets.size(); ++i) {
-        if (i > 0) text += '.';
-        text += std::to_string(octets[i]);
-    }
-    return text;
+    std::uint32_t value = 0;
+    for (const std::uint8_t octet : octets) value = value << 8 | octet;
+    return ip::Format(ip::Address{ip::Family::V4, value});
 }
 
 // No whole address has more characters besides its blanks than

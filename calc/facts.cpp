@@ -1,26 +1,23 @@
 #include "calc/facts.h"
 
-#include "ip/prefix.h"
+#include "ip/plan.h"
 #include "ip/reverse.h"
 
 #include <bit>
+#include <cctype>
 
 namespace calc {
 
 std::string Dotted(std::uint32_t value)
 {
-    std::string text;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        if (shift < 24) text += '.';
-        text += std::to_string(value >> shift & 0xFF);
-    }
-    return text;
+    return ip::Format(ip::Address{ip::Family::V4, value});
 }
 
 std::string Hex(std::uint32_t value)
 {
     std::string text = "0x";
-    for (int shift = 28; shift >= 0; shift -= 4) text += "0123456789ABCDEF"[value >> shift & 0xF];
+    for (int shift = 28; shift >= 0; shift -= 4)
+        text += static_cast<char>(std::toupper(static_cast<unsigned char>(ip::kHexDigits[value >> shift & 0xF])));
     return text;
 }
 
@@ -53,19 +50,12 @@ NetworkFacts FactsOf(std::uint32_t address, std::uint32_t mask)
 
     const int prefix = 32 - hostBits;
     facts.prefix = prefix;
-    if (prefix == 32) {
-        facts.firstHost = facts.lastHost = address;
-        facts.hosts = "1";
-    } else if (prefix == 31) {
-        facts.firstHost = facts.network;
-        facts.lastHost = facts.last;
-        facts.hosts = "2";
-    } else {
-        facts.firstHost = facts.network + 1;
-        facts.lastHost = facts.last - 1;
-        facts.hosts = ip::Decimal((ip::uint128{1} << hostBits) - 2);
-    }
-    facts.reverseZones = ip::ReverseZones(ip::Prefix::Of({ip::Family::V4, facts.network}, prefix));
+    const ip::Prefix block = ip::Prefix::Of({ip::Family::V4, address}, prefix);
+    const ip::Range hosts = ip::HostRange(block);
+    facts.firstHost = static_cast<std::uint32_t>(hosts.first.value);
+    facts.lastHost = static_cast<std::uint32_t>(hosts.last.value);
+    facts.hosts = ip::Decimal(ip::UsableHosts(block));
+    facts.reverseZones = ip::ReverseZones(block);
     return facts;
 }
 

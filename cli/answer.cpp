@@ -11,8 +11,6 @@
 namespace cli {
 namespace {
 
-constexpr int kInitialPrefix = 24; // the window's initial mask, 255.255.255.0
-
 std::uint32_t Value(const calc::Octets &octets)
 {
     return std::uint32_t{octets[0]} << 24 | std::uint32_t{octets[1]} << 16 | std::uint32_t{octets[2]} << 8 | octets[3];
@@ -97,8 +95,8 @@ std::string JsonQuoted(std::string_view text)
             quoted += static_cast<char>(c);
         } else {
             quoted += "\\u00";
-            quoted += "0123456789abcdef"[c >> 4];
-            quoted += "0123456789abcdef"[c & 0xF];
+            quoted += ip::kHexDigits[c >> 4];
+            quoted += ip::kHexDigits[c & 0xF];
         }
     }
     quoted.append(text, plain, std::string_view::npos);
@@ -149,7 +147,7 @@ private:
 std::string V4Json(const calc::ParsedAddress &target)
 {
     const std::uint32_t address = Value(target.address);
-    const std::uint32_t mask = Value(target.mask.value_or(calc::PrefixMask(kInitialPrefix)));
+    const std::uint32_t mask = Value(target.mask.value_or(calc::InitialMask()));
     const calc::NetworkFacts facts = calc::FactsOf(address, mask);
     const auto dotted = [](const std::optional<std::uint32_t> &value) -> std::optional<std::string> {
         if (!value) return std::nullopt;

@@ -37,10 +37,7 @@ const QtOption *FindQtOption(std::string_view name)
     return found == kQtOptions.end() ? nullptr : &*found;
 }
 
-std::string Quoted(std::string_view text)
-{
-    return "'" + calc::VisibleControls(text) + "'";
-}
+using calc::Quoted;
 
 constexpr std::string_view kAddressForms =
     "A.B.C.D、A.B.C.D/N、A.B.C.D/M.M.M.M、A.B.C.D M.M.M.M、または IPv6 の X:X::X/N";

@@ -29,10 +29,9 @@ public:
     // from standard input (line 0 for an argument).
     void BadItem(std::string_view text, std::size_t line) const
     {
-        Say(Where(line) + Quoted(text) + " は" + WhyNotAnItem(text) + "。");
+        Say(Where(line) + calc::Quoted(text) + " は" + WhyNotAnItem(text) + "。");
     }
 
-    static std::string Quoted(std::string_view text) { return "'" + calc::VisibleControls(text) + "'"; }
 
 private:
     static std::string Where(std::size_t line)
@@ -167,7 +166,7 @@ std::optional<ip::Prefix> ReadNetwork(const Command &command, const Messages &me
 {
     const std::string &text = command.items.front();
     const auto network = ip::ParsePrefix(text);
-    if (!network) messages.Say(Messages::Quoted(text) + " はネットワークではありません（A.B.C.D/N または X:X::X/N）。");
+    if (!network) messages.Say(calc::Quoted(text) + " はネットワークではありません（A.B.C.D/N または X:X::X/N）。");
     return network;
 }
 
