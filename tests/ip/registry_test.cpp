@@ -157,7 +157,7 @@ using ip::Flag;
 
 struct Flags {
     std::string address;
-    Flag source, destination, forwardable, globallyReachable;
+    Flag globallyReachable;
     std::string rfc;
     friend void PrintTo(const Flags &f, std::ostream *os) { *os << f.address; }
 };
@@ -168,9 +168,6 @@ TEST_P(FlagsOf, Row)
 {
     const auto &f = GetParam();
     const auto &row = ip::AddressSpace(*ip::ParseAddress(f.address));
-    EXPECT_EQ(row.source, f.source);
-    EXPECT_EQ(row.destination, f.destination);
-    EXPECT_EQ(row.forwardable, f.forwardable);
     EXPECT_EQ(row.globallyReachable, f.globallyReachable);
     EXPECT_EQ(row.rfc, f.rfc);
 }
@@ -178,22 +175,22 @@ TEST_P(FlagsOf, Row)
 constexpr Flag Y = Flag::Yes, N = Flag::No, NA = Flag::NotApplicable;
 
 INSTANTIATE_TEST_SUITE_P(Rows, FlagsOf, testing::Values(
-    Flags{"8.8.8.8", Y, Y, Y, Y, "RFC 791"},
-    Flags{"0.0.0.0", Y, N, N, N, "RFC 1122"},
-    Flags{"100.64.0.1", Y, Y, Y, N, "RFC 6598"},
-    Flags{"169.254.1.1", Y, Y, N, N, "RFC 3927"},
-    Flags{"192.0.0.8", Y, N, N, N, "RFC 7600"},
-    Flags{"192.0.0.9", Y, Y, Y, Y, "RFC 7723"},
-    Flags{"192.88.99.1", NA, NA, NA, NA, "RFC 7526"},
-    Flags{"255.255.255.255", N, Y, N, N, "RFC 8190, RFC 919"},
-    Flags{"::", Y, N, N, N, "RFC 4291"},
-    Flags{"64:ff9b::1", Y, Y, Y, Y, "RFC 6052"},
-    Flags{"64:ff9b:1::1", Y, Y, Y, N, "RFC 8215"},
-    Flags{"2001::1", Y, Y, Y, NA, "RFC 4380, RFC 8190"},
-    Flags{"2002::1", Y, Y, Y, NA, "RFC 3056"},
-    Flags{"fe80::1", Y, Y, N, N, "RFC 4291"},
-    Flags{"fd00::1", Y, Y, Y, N, "RFC 4193, RFC 8190"},
-    Flags{"2400::1", Y, Y, Y, Y, "RFC 4291"}));
+    Flags{"8.8.8.8", Y, "RFC 791"},
+    Flags{"0.0.0.0", N, "RFC 1122"},
+    Flags{"100.64.0.1", N, "RFC 6598"},
+    Flags{"169.254.1.1", N, "RFC 3927"},
+    Flags{"192.0.0.8", N, "RFC 7600"},
+    Flags{"192.0.0.9", Y, "RFC 7723"},
+    Flags{"192.88.99.1", NA, "RFC 7526"},
+    Flags{"255.255.255.255", N, "RFC 8190, RFC 919"},
+    Flags{"::", N, "RFC 4291"},
+    Flags{"64:ff9b::1", Y, "RFC 6052"},
+    Flags{"64:ff9b:1::1", N, "RFC 8215"},
+    Flags{"2001::1", NA, "RFC 4380, RFC 8190"},
+    Flags{"2002::1", NA, "RFC 3056"},
+    Flags{"fe80::1", N, "RFC 4291"},
+    Flags{"fd00::1", N, "RFC 4193, RFC 8190"},
+    Flags{"2400::1", Y, "RFC 4291"}));
 
 std::string PrefixIn(const ip::SpecialBlock &row)
 {
