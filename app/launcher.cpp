@@ -41,6 +41,37 @@ std::string WindowProgram()
     return folder + YONAMIRU_WINDOW_PROGRAM;
 }
 
+// What the window program gets of the command line, in C; the texts stay
+// here while it runs.
+class WindowStart {
+public:
+    WindowStart(const cli::Command &command, const char *program) : given_{program}
+    {
+        given_.insert(given_.end(), command.qtArguments.begin(), command.qtArguments.end());
+        for (std::string &argument : given_) arguments_.push_back(argument.data());
+        arguments_.push_back(nullptr);
+        start_.argc = static_cast<int>(given_.size());
+        start_.argv = arguments_.data();
+        start_.platformChosen = command.platformChosen ? 1 : 0;
+        if (!command.target) return;
+        const auto &target = std::get<calc::ParsedAddress>(*command.target);
+        start_.hasAddress = 1;
+        std::copy(target.address.begin(), target.address.end(), start_.address);
+        if (!target.mask) return;
+        start_.hasMask = 1;
+        std::copy(target.mask->begin(), target.mask->end(), start_.mask);
+    }
+    WindowStart(const WindowStart &) = delete;
+    WindowStart &operator=(const WindowStart &) = delete;
+
+    const YonamiruWindowStart *Get() const { return &start_; }
+
+private:
+    std::vector<std::string> given_;
+    std::vector<char *> arguments_;
+    YonamiruWindowStart start_{};
+};
+
 // Most of this program is the terminal's, of no use to the window, yet its
 // pages were read in with the few it ran: its read-only segments are given
 // back before the window program starts, so that they take no memory for
@@ -75,27 +106,10 @@ int main(int argc, char *argv[])
     const std::string program = WindowProgram();
     if (void *window = dlopen(program.c_str(), RTLD_LAZY | RTLD_LOCAL)) {
         if (auto *enter = reinterpret_cast<decltype(&YonamiruWindowMain)>(dlsym(window, kWindowEntry))) {
-            std::vector<std::string> given{argv[0]};
-            given.insert(given.end(), command.qtArguments.begin(), command.qtArguments.end());
-            std::vector<char *> arguments;
-            for (std::string &argument : given) arguments.push_back(argument.data());
-            arguments.push_back(nullptr);
-            YonamiruWindowStart start{};
-            start.argc = static_cast<int>(given.size());
-            start.argv = arguments.data();
-            start.platformChosen = command.platformChosen;
-            if (command.target) {
-                const auto &target = std::get<calc::ParsedAddress>(*command.target);
-                start.hasAddress = 1;
-                std::copy(target.address.begin(), target.address.end(), start.address);
-                if (target.mask) {
-                    start.hasMask = 1;
-                    std::copy(target.mask->begin(), target.mask->end(), start.mask);
-                }
-            }
+            const WindowStart start(command, argv[0]);
             // Last, so that only the few instructions from here are read again.
             ReleaseOwnPages();
-            return enter(&start);
+            return enter(start.Get());
         }
     }
     std::setlocale(LC_ALL, "");
