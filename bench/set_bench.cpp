@@ -2,6 +2,7 @@
 // a million IPv4 prefixes from text to text (parse, coalesce, write), the
 // part of a `merge` run that is not reading and writing files.
 #include "ip/set.h"
+#include "ip/grammar.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,65 +7,9 @@
 namespace calc {
 namespace {
 
-constexpr bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string_view Trimmed(std::string_view text)
-{
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-// One to `maxDigits` decimal digits at the front of `text`, consumed.
-std::optional<int> TakeNumber(std::string_view &text, std::size_t maxDigits)
-{
-    std::size_t digits = 0;
-    int value = 0;
-    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') {
-        if (++digits > maxDigits) return std::nullopt;
-        value = value * 10 + (text[digits - 1] - '0');
-    }
-    if (digits == 0) return std::nullopt;
-    text.remove_prefix(digits);
-    return value;
-}
-
-// A.B.C.D at the front of `text`, consumed.
-std::optional<Octets> TakeOctets(std::string_view &text)
-{
-    Octets octets{};
-    for (std::size_t i = 0; i < octets.size(); ++i) {
-        if (i > 0) {
-            if (!text.starts_with('.')) return std::nullopt;
-            text.remove_prefix(1);
-        }
-        const auto value = TakeNumber(text, 3);
-        if (!value || *value > 255) return std::nullopt;
-        octets[i] = static_cast<std::uint8_t>(*value);
-    }
-    return octets;
-}
-
-std::optional<Octets> TakeMask(std::string_view &text)
-{
-    // "/22" and "/255.255.252.0" differ only after the first number.
-    const auto dotted = text.find('.');
-    if (dotted == std::string_view::npos) {
-        const auto length = TakeNumber(text, 2);
-        if (!length || *length > 32) return std::nullopt;
-        return PrefixMask(*length);
-    }
-    return TakeOctets(text);
-}
-
 std::string OctetsText(const Octets &octets)
 {
-    std::uint32_t value = 0;
-    for (const std::uint8_t octet : octets) value = value << 8 | octet;
-    return ip::Format(ip::Address{ip::Family::V4, value});
+    return ip::Format(ip::Address{ip::Family::V4, ip::ValueOf(octets)});
 }
 
 // No whole address has more characters besides its blanks than
@@ -77,31 +21,30 @@ constexpr int kLongestAddress = 31;
 bool MayBeAddress(std::u16string_view text)
 {
     int characters = 0;
-    for (const char16_t c : text) {
-        if (c == u' ' || c == u'\t') continue;
+    for (const char16_t wide : text) {
+        const char32_t c = ip::AsciiForm(wide);
+        if (c == U' ' || c == U'\t') continue;
         if (++characters > kLongestAddress) return false;
-        if (!(c >= u'0' && c <= u'9') && c != u'.' && c != u'/') return false;
+        if (!(c >= U'0' && c <= U'9') && c != U'.' && c != U'/') return false;
     }
     return characters > 0;
 }
 
-std::optional<ParsedAddress> ParseAddress(std::string_view text)
+ip::Parsed<ParsedAddress> ParseAddress(std::string_view text)
 {
-    text = Trimmed(text);
-    ParsedAddress parsed;
-    const auto address = TakeOctets(text);
-    if (!address) return std::nullopt;
-    parsed.address = *address;
-    if (text.empty()) return parsed;
+    const auto target = ip::ParseTarget(text);
+    if (!target) return target.Why();
+    if (const auto *v4 = std::get_if<ip::MaskedV4>(&*target)) return FromTarget(*v4);
+    ip::Reason reason{};
+    reason.problem = ip::Problem::NotIPv4;
+    reason.reading = ip::Reading::Target;
+    return reason;
+}
 
-    if (text.starts_with('/')) {
-        text.remove_prefix(1);
-        parsed.mask = TakeMask(text);
-    } else if (IsBlank(text.front())) {
-        text = Trimmed(text);
-        parsed.mask = TakeOctets(text);
-    }
-    if (!parsed.mask || !text.empty()) return std::nullopt;
+ParsedAddress FromTarget(const ip::MaskedV4 &target)
+{
+    ParsedAddress parsed{ip::OctetsOf(target.address), std::nullopt};
+    if (target.mask) parsed.mask = ip::OctetsOf(*target.mask);
     return parsed;
 }
 
@@ -114,9 +57,7 @@ std::string FormatAddress(const ParsedAddress &parsed)
 
 Octets PrefixMask(int length)
 {
-    const std::uint32_t bits = length <= 0 ? 0 : ~std::uint32_t{0} << (32 - std::min(length, 32));
-    return {static_cast<std::uint8_t>(bits >> 24), static_cast<std::uint8_t>(bits >> 16),
-            static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits)};
+    return ip::OctetsOf(static_cast<std::uint32_t>(ip::Mask(ip::Family::V4, std::min(length, 32))));
 }
 
 void WriteOctets(AddressSheet &sheet, InputRow row, const Octets &octets)

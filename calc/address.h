@@ -3,6 +3,7 @@
 #pragma once
 
 #include "calc/sheet.h"
+#include "ip/grammar.h"
 
 #include <array>
 #include <cstdint>
@@ -12,22 +13,25 @@
 
 namespace calc {
 
-using Octets = std::array<std::uint8_t, 4>;
+using Octets = ip::Octets;
 
 struct ParsedAddress {
     Octets address{};
     std::optional<Octets> mask; // given as a prefix or as octets
 };
 
-// Reads, after trimming blanks (space, tab) at both ends, exactly the forms
-// A.B.C.D, A.B.C.D/N (N 0 to 32), A.B.C.D/M.M.M.M and A.B.C.D M.M.M.M (one or
-// more blanks between), each octet one to three decimal digits up to 255.
-// Anything else is not an address; a mask given as octets need not be
-// contiguous, since the calculation works bitwise on any mask.
-std::optional<ParsedAddress> ParseAddress(std::string_view text);
+// The IPv4 forms of the grammar's target (ip::ParseTarget): A.B.C.D,
+// A.B.C.D/N, A.B.C.D/M.M.M.M and A.B.C.D M.M.M.M, blanks around it allowed.
+// A wildcard mask reads as its netmask; any other mask that is not
+// contiguous is kept, since the calculation works bitwise on any mask.
+ip::Parsed<ParsedAddress> ParseAddress(std::string_view text);
+
+// The window's form of an IPv4 target.
+ParsedAddress FromTarget(const ip::MaskedV4 &target);
 
 // Whether a pasted UTF-16 text may be a whole address: only digits, ".", "/"
-// and blanks (space, tab), and no more than the 31 characters besides its
+// and blanks (space, tab), or their full-width forms (ip::AsciiForm), and
+// no more than the 31 characters besides its
 // blanks of "255.255.255.255/255.255.255.255". Decided on at most the text's
 // first few characters that are not blanks, so that an ordinary paste, a
 // megabyte included, costs nothing more before it goes into the field.

@@ -44,11 +44,11 @@ NetworkFacts FactsOf(std::uint32_t address, std::uint32_t mask)
     const int hostBits = std::popcount(~mask);
     facts.addresses = ip::PowerOfTwo(hostBits);
     facts.space = &ip::AddressSpace(ip::Address{ip::Family::V4, address});
-    const std::uint32_t hostMask = ~mask;
     facts.broadcast = hostBits > 1;
-    if ((hostMask & (hostMask + 1)) != 0) return facts;
+    const auto length = ip::MaskLength(ip::Family::V4, mask);
+    if (!length) return facts;
 
-    const int prefix = 32 - hostBits;
+    const int prefix = *length;
     facts.prefix = prefix;
     const ip::Prefix block = ip::Prefix::Of({ip::Family::V4, address}, prefix);
     const ip::Range hosts = ip::HostRange(block);

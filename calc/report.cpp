@@ -3,10 +3,10 @@
 #include "calc/facts.h"
 #include "calc/utf8.h"
 #include "calc/visible.h"
+#include "ip/prefix.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <optional>
 
@@ -147,9 +147,8 @@ std::vector<ReportLine> ReportLines(const AddressSheet &sheet)
 
     std::string shownMask = Joined(sheet, kMask);
     if (!shownMask.empty() && mask) {
-        const std::uint32_t hosts = ~*mask;
-        shownMask += (hosts & (hosts + 1)) != 0 ? std::string(" (連続していないマスク)")
-                                                : " (/" + std::to_string(32 - std::popcount(hosts)) + ")";
+        const auto length = ip::MaskLength(ip::Family::V4, *mask);
+        shownMask += length ? " (/" + std::to_string(*length) + ")" : std::string(" (連続していないマスク)");
     }
     std::vector<ReportLine> lines{
         row(kAddress, false),

@@ -27,9 +27,4 @@ std::string WithFullStop(std::string_view utf8)
     return text;
 }
 
-std::string Quoted(std::string_view utf8)
-{
-    return "'" + VisibleControls(utf8) + "'";
-}
-
 } // namespace calc

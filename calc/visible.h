@@ -11,9 +11,6 @@ namespace calc {
 // neither breaks the line nor hides.
 std::string VisibleControls(std::string_view utf8);
 
-// The text as a message names it: in single quotes, its controls visible.
-std::string Quoted(std::string_view utf8);
-
 // The message as an error box shows it: "." follows a last character that
 // sorts after ".". That rule is the desktop's classic error report, which the
 // program's users know: it ends with a full stop a message that has no

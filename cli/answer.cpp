@@ -2,6 +2,7 @@
 
 #include "calc/facts.h"
 #include "calc/run.h"
+#include "calc/visible.h"
 #include "ip/prefix.h"
 #include "ip/registry.h"
 #include "ip/reverse.h"
@@ -13,7 +14,7 @@ namespace {
 
 std::uint32_t Value(const calc::Octets &octets)
 {
-    return std::uint32_t{octets[0]} << 24 | std::uint32_t{octets[1]} << 16 | std::uint32_t{octets[2]} << 8 | octets[3];
+    return ip::ValueOf(octets);
 }
 
 ip::Prefix PrefixOf(const V6Address &target)
@@ -56,13 +57,16 @@ std::string V6Report(const V6Address &target, const calc::BitMarks *marks)
     const int hostBits = 128 - prefix.length;
     std::vector<calc::ReportLine> lines{
         {"IPv6アドレス", {ip::Format(target.address)}, {}},
+    };
+    if (!target.zone.empty()) lines.push_back({"ゾーン", {calc::VisibleControls(target.zone)}, {}});
+    lines.insert(lines.end(), {
         {"IPv6アドレス(完全形)", {ip::FormatFull(target.address)}, {}},
         {"プレフィックス長", {"/" + std::to_string(prefix.length)}, {}},
         {"ネットワークアドレス", {ip::Format(prefix)}, {}},
         {"最後のアドレス", {ip::Format(ip::Last(prefix))}, {}},
         {"アドレス数", {ip::AddressCount(prefix) + " (2^" + std::to_string(hostBits) + ")"}, {}},
         {"アドレス空間", {calc::SpaceInJapanese(space)}, {}},
-    };
+    });
     if (const std::string_view scope = ip::MulticastScope(target.address); !scope.empty())
         lines.push_back({"マルチキャストのスコープ", {ScopeInJapanese(scope)}, {}});
     if (const auto embedded = ip::Embedded(target.address))
@@ -177,6 +181,7 @@ std::string V6Json(const V6Address &target)
     const std::string count = ip::AddressCount(prefix);
     Object object;
     object.Raw("version", "6").String("address", ip::Format(target.address));
+    if (!target.zone.empty()) object.String("zone", target.zone);
     object.Raw("prefix", std::to_string(prefix.length)).String("network", ip::Format(prefix.network));
     object.String("cidr", ip::Format(prefix));
     object.String("mask", ip::Format(ip::Address{ip::Family::V6, ip::Mask(ip::Family::V6, prefix.length)}));

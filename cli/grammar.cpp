@@ -1,12 +1,11 @@
 #include "cli/grammar.h"
 
+#include "calc/refusal.h"
 #include "calc/visible.h"
 #include "cli/wrap.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <charconv>
 #include <string_view>
 
 namespace cli {
@@ -38,56 +37,6 @@ const QtOption *FindQtOption(std::string_view name)
 }
 
 using calc::Quoted;
-
-constexpr std::string_view kAddressForms =
-    "A.B.C.D、A.B.C.D/N、A.B.C.D/M.M.M.M、A.B.C.D M.M.M.M、または IPv6 の X:X::X/N";
-
-std::string_view TrimmedBlanks(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
-// A decimal number of one to `maxDigits` digits and nothing else.
-std::optional<int> SmallNumber(std::string_view text, std::size_t maxDigits)
-{
-    if (text.empty() || text.size() > maxDigits) return std::nullopt;
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || text.front() == '-') return std::nullopt;
-    return value;
-}
-
-std::optional<V6Address> ReadV6(std::string_view text)
-{
-    text = TrimmedBlanks(text);
-    V6Address parsed;
-    if (const auto slash = text.find('/'); slash != std::string_view::npos) {
-        const auto length = SmallNumber(text.substr(slash + 1), 3);
-        if (!length || *length > 128) return std::nullopt;
-        parsed.length = *length;
-        text = text.substr(0, slash);
-    }
-    const auto address = ip::ParseV6(text);
-    if (!address) return std::nullopt;
-    parsed.address = *address;
-    return parsed;
-}
-
-// A decimal count up to 2^128 - 1.
-std::optional<ip::uint128> Count(std::string_view text)
-{
-    if (text.empty()) return std::nullopt;
-    ip::uint128 value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        const ip::uint128 digit = static_cast<unsigned>(c - '0');
-        if (value > (~ip::uint128{0} - digit) / 10) return std::nullopt;
-        value = value * 10 + digit;
-    }
-    return value;
-}
 
 class Reader {
 public:
@@ -124,6 +73,7 @@ private:
     std::vector<std::string> operands_;
     std::string lengthText_;
     std::string requestsText_;
+    bool options_ = true; // no "--" yet
 };
 
 void Reader::Choose(Action action, std::string_view spelled)
@@ -140,6 +90,11 @@ std::optional<std::string_view> Reader::Value(std::string_view spelled, std::opt
                                               int &i, int argc, const char *const argv[])
 {
     if (attached) return attached;
+    // "--" ends the options also between an option and its value.
+    if (options_ && i + 1 < argc && std::string_view(argv[i + 1]) == "--") {
+        options_ = false;
+        ++i;
+    }
     if (i + 1 < argc) return std::string_view(argv[++i]);
     Refuse(Quoted(spelled) + " には値が要ります。yonamiru --help で使い方を表示します。");
     return std::nullopt;
@@ -222,50 +177,17 @@ void Reader::Option(std::string_view spelled, std::string_view name, std::option
 
 void Reader::ReadLength(std::string_view text)
 {
-    std::string_view digits = text;
-    if (digits.starts_with('/')) digits.remove_prefix(1);
-    if (const auto length = SmallNumber(digits, 3); length && *length <= 128) {
-        command_.length = *length;
-        return;
-    }
-    if (text.find('.') != std::string_view::npos && text.find('/') == std::string_view::npos) {
-        if (const auto mask = calc::ParseAddress(text); mask && !mask->mask) {
-            std::uint32_t bits = 0;
-            for (const auto octet : mask->address) bits = bits << 8 | octet;
-            if (((~bits) & (~bits + 1)) == 0) {
-                command_.length = std::popcount(bits);
-                command_.lengthAsMask = true;
-                return;
-            }
-            Refuse(Quoted(text) + " は連続していないマスクです。--split の長さは連続したマスクか N です。");
-            return;
-        }
-    }
-    Refuse(Quoted(text) + " は長さではありません（N、/N、または M.M.M.M）。");
+    const auto length = ip::ParseSplitLength(text);
+    if (!length) return Refuse(calc::Refusal(text, length.Why()));
+    command_.length = length->length;
+    command_.lengthAsMask = length->asMask;
 }
 
 void Reader::ReadRequests(std::string_view text)
 {
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = std::min(text.find(',', start), text.size());
-        std::string_view request = TrimmedBlanks(text.substr(start, comma - start));
-        ip::Request parsed;
-        std::string_view count = request;
-        if (const auto equals = request.rfind('='); equals != std::string_view::npos) {
-            parsed.name = TrimmedBlanks(request.substr(0, equals));
-            count = TrimmedBlanks(request.substr(equals + 1));
-        }
-        const auto hosts = Count(count);
-        if ((request.find('=') != std::string_view::npos && parsed.name.empty()) || !hosts || *hosts == 0) {
-            Refuse(Quoted(request) + " はホスト数の要求ではありません（500 または sales=500 をコンマで区切って）。");
-            return;
-        }
-        parsed.hosts = *hosts;
-        command_.requests.push_back(std::move(parsed));
-        if (comma == text.size()) return;
-        start = comma + 1;
-    }
+    auto requests = ip::ParseRequests(text);
+    if (!requests) return Refuse(calc::Refusal(text, requests.Why()));
+    command_.requests = std::move(*requests);
 }
 
 std::string Joined(const std::vector<std::string> &words)
@@ -292,10 +214,10 @@ void Reader::TakeTarget(bool window)
     // Two arguments are an address and a mask, as the address grammar reads
     // them with a blank between.
     const std::string given = Joined(operands_);
-    command_.target = ReadTarget(given);
-    if (!command_.target) {
-        Refuse(NotAnAddress(given));
-    } else if (window && std::holds_alternative<V6Address>(*command_.target)) {
+    auto target = ReadTarget(given);
+    if (!target) return Refuse(calc::Refusal(given, target.Why()));
+    command_.target = std::move(*target);
+    if (window && std::holds_alternative<V6Address>(*command_.target)) {
         Refuse(Quoted(given) + " は IPv6 のアドレスです。ウィンドウは IPv4 を計算します（IPv6 は yonamiru --print " +
                calc::VisibleControls(given) + "）。");
     }
@@ -368,15 +290,14 @@ void Reader::Resolve()
 
 Command Reader::Read(int argc, const char *const argv[])
 {
-    bool options = true;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        if (!options || argument == "-" || !argument.starts_with('-')) {
+        if (!options_ || argument == "-" || !argument.starts_with('-')) {
             operands_.emplace_back(argument);
             continue;
         }
         if (argument == "--") {
-            options = false;
+            options_ = false;
             continue;
         }
         const bool doubleDash = argument.starts_with("--");
@@ -407,20 +328,12 @@ Command Reader::Read(int argc, const char *const argv[])
 
 } // namespace
 
-// Either family; IPv6 by its colons, since no IPv4 form has one.
-std::optional<Target> ReadTarget(std::string_view text)
+ip::Parsed<Target> ReadTarget(std::string_view text)
 {
-    if (text.find(':') != std::string_view::npos) {
-        if (auto v6 = ReadV6(text)) return Target{*v6};
-        return std::nullopt;
-    }
-    if (auto v4 = calc::ParseAddress(text)) return Target{*v4};
-    return std::nullopt;
-}
-
-std::string NotAnAddress(std::string_view text)
-{
-    return Quoted(text) + " はアドレスではありません（" + std::string(kAddressForms) + "）。";
+    auto target = ip::ParseTarget(text);
+    if (!target) return target.Why();
+    if (const auto *v4 = std::get_if<ip::MaskedV4>(&*target)) return Target{calc::FromTarget(*v4)};
+    return Target{std::get<ip::ZonedV6>(std::move(*target))};
 }
 
 Command ReadCommand(int argc, const char *const argv[])

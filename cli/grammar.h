@@ -4,7 +4,7 @@
 #pragma once
 
 #include "calc/address.h"
-#include "ip/address.h"
+#include "ip/grammar.h"
 #include "ip/plan.h"
 
 #include <cstddef>
@@ -31,11 +31,8 @@ enum class Action : std::uint8_t {
 
 enum class Colour : std::uint8_t { Auto, Always, Never };
 
-// An IPv6 address as --print takes it, with or without "/N".
-struct V6Address {
-    ip::Address address;
-    std::optional<int> length;
-};
+// An IPv6 address as --print takes it, with or without "/N" and a zone.
+using V6Address = ip::ZonedV6;
 
 // What --print describes: IPv4 as the window reads it (a mask as a prefix or
 // as octets, contiguous or not), or IPv6.
@@ -78,11 +75,8 @@ struct Command {
 Command ReadCommand(int argc, const char *const argv[]);
 
 // One address as --print reads it, from the command line or a line of
-// standard input: IPv4 as the window reads it, or IPv6 with or without /N.
-std::optional<Target> ReadTarget(std::string_view text);
-
-// The sentence that refuses a text as no address, naming it.
-std::string NotAnAddress(std::string_view text);
+// standard input (ip::ParseTarget), IPv4 in the window's form.
+ip::Parsed<Target> ReadTarget(std::string_view text);
 
 // The help, UTF-8, its lines wrapped to `columns` by display width (East
 // Asian wide characters take two), never wider unless one word is.

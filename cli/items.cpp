@@ -1,16 +1,17 @@
 #include "cli/items.h"
 
+#include "cli/lines.h"
+#include "ip/grammar.h"
+
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <unistd.h>
 
 namespace cli {
 namespace {
 
-enum Kind : std::uint8_t { kWord, kBlank, kComma, kNewline, kComment };
+// kWide starts a character that may be the ideographic space, a blank too.
+enum Kind : std::uint8_t { kWord, kBlank, kComma, kNewline, kComment, kWide };
 
 constexpr std::array<Kind, 256> MakeKinds()
 {
@@ -19,6 +20,7 @@ constexpr std::array<Kind, 256> MakeKinds()
     kinds[','] = kComma;
     kinds['\n'] = kNewline;
     kinds['#'] = kComment;
+    kinds[0xE3] = kWide; // U+3000, the ideographic space, starts with it
     return kinds;
 }
 constexpr std::array<Kind, 256> kKinds = MakeKinds();
@@ -26,6 +28,35 @@ constexpr std::array<Kind, 256> kKinds = MakeKinds();
 Kind KindOf(char c)
 {
     return kKinds[static_cast<unsigned char>(c)];
+}
+
+// The ASCII form (ip::AsciiForm) of the three-byte character at p, or 0:
+// the grammar's full-width dashes and ideographic space, read here as it
+// reads them.
+char WideForm(const char *p, const char *end)
+{
+    const auto byte = [&](int i) { return static_cast<unsigned char>(p[i]); };
+    if (end - p < 3 || (byte(0) & 0xF0) != 0xE0 || (byte(1) & 0xC0) != 0x80 || (byte(2) & 0xC0) != 0x80) return 0;
+    const char32_t c = static_cast<char32_t>((byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F));
+    const char32_t ascii = ip::AsciiForm(c);
+    return ascii == U' ' || ascii == U'-' ? static_cast<char>(ascii) : 0;
+}
+
+// The bytes of the blank at p, 0 for none.
+std::size_t BlankAt(const char *p, const char *end)
+{
+    if (KindOf(*p) == kBlank) return 1;
+    return KindOf(*p) == kWide && WideForm(p, end) == ' ' ? 3 : 0;
+}
+
+bool StartsWithDash(const char *p, const char *end)
+{
+    return *p == '-' || WideForm(p, end) == '-';
+}
+
+bool EndsWithDash(const char *begin, const char *p)
+{
+    return p[-1] == '-' || (p - begin >= 3 && WideForm(p - 3, p) == '-');
 }
 
 } // namespace
@@ -36,7 +67,7 @@ std::size_t ScanItems(std::string_view text, ItemSink &sink, std::size_t firstLi
     const char *at = text.data();
     const char *const end = at + text.size();
     const auto wordEnd = [&](const char *p) {
-        while (p != end && KindOf(*p) == kWord) ++p;
+        while (p != end && (KindOf(*p) == kWord || (KindOf(*p) == kWide && BlankAt(p, end) == 0))) ++p;
         return p;
     };
     while (at != end) {
@@ -52,6 +83,12 @@ std::size_t ScanItems(std::string_view text, ItemSink &sink, std::size_t firstLi
             at = newline ? static_cast<const char *>(newline) : end;
             continue;
         }
+        case kWide:
+            if (const std::size_t blank = BlankAt(at, end)) {
+                at += blank;
+                continue;
+            }
+            break;
         case kWord: break;
         }
         const char *start = at;
@@ -60,9 +97,9 @@ std::size_t ScanItems(std::string_view text, ItemSink &sink, std::size_t firstLi
         // between, joins the next word to it.
         for (;;) {
             const char *next = at;
-            while (next != end && KindOf(*next) == kBlank) ++next;
-            if (next == at || next == end || KindOf(*next) != kWord) break;
-            if (at[-1] != '-' && *next != '-') break;
+            while (next != end && BlankAt(next, end) != 0) next += BlankAt(next, end);
+            if (next == at || next == end || (KindOf(*next) != kWord && KindOf(*next) != kWide)) break;
+            if (!EndsWithDash(start, at) && !StartsWithDash(next, end)) break;
             at = wordEnd(next);
         }
         sink.Item(std::string_view(start, static_cast<std::size_t>(at - start)), line);
@@ -72,39 +109,17 @@ std::size_t ScanItems(std::string_view text, ItemSink &sink, std::size_t firstLi
 
 int ReadItems(int fd, ItemSink &sink)
 {
-    std::size_t size = std::size_t{1} << 17;
-    std::unique_ptr<char[]> buffer(new char[size]);
-    std::size_t held = 0; // bytes of an unfinished line at the buffer's start
-    std::size_t line = 1;
-    for (;;) {
-        if (held == size) {
-            // One line longer than the buffer: it grows to hold it.
-            std::unique_ptr<char[]> larger(new char[size * 2]);
-            std::memcpy(larger.get(), buffer.get(), held);
-            buffer = std::move(larger);
-            size *= 2;
+    struct Scanner final : LineSink {
+        explicit Scanner(ItemSink &items) : items(items) {}
+        std::size_t Lines(std::string_view lines, std::size_t first) override
+        {
+            // The line after the last line break, which ends each run but the last.
+            return ScanItems(lines, items, first) + (lines.ends_with('\n') ? 0 : 1);
         }
-        const ssize_t n = read(fd, buffer.get() + held, size - held);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (n == 0) {
-            ScanItems(std::string_view(buffer.get(), held), sink, line);
-            return 0;
-        }
-        const std::size_t filled = held + static_cast<std::size_t>(n);
-        // Whole lines now; the last, unfinished one waits for the next read.
-        const char *last = static_cast<const char *>(memrchr(buffer.get() + held, '\n', static_cast<std::size_t>(n)));
-        if (!last) {
-            held = filled;
-            continue;
-        }
-        const auto whole = static_cast<std::size_t>(last - buffer.get()) + 1;
-        line = ScanItems(std::string_view(buffer.get(), whole), sink, line);
-        held = filled - whole;
-        std::memmove(buffer.get(), buffer.get() + whole, held);
-    }
+        void Overlong(std::size_t line) override { items.Overlong(line); }
+        ItemSink &items;
+    } scanner(sink);
+    return ReadLines(fd, scanner);
 }
 
 } // namespace cli

@@ -14,6 +14,8 @@ public:
     // An item's text as written, and its line: 1 for the first line of a
     // text (an argument has one).
     virtual void Item(std::string_view text, std::size_t line) = 0;
+    // A line of the input longer than kLongestLine (cli/lines.h), skipped.
+    virtual void Overlong(std::size_t line) = 0;
 
 protected:
     ~ItemSink() = default;
@@ -23,8 +25,8 @@ protected:
 // returns the line the text ends on.
 std::size_t ScanItems(std::string_view text, ItemSink &sink, std::size_t firstLine = 1);
 
-// Reads the file descriptor to its end, a buffer at a time, passing each
-// item with its line; an item is never split. Returns 0, or the errno of a
+// Reads the file descriptor to its end as ReadLines does, passing each item
+// with its line; an item is never split. Returns 0, or the errno of a
 // failed read.
 int ReadItems(int fd, ItemSink &sink);
 

@@ -1,6 +1,7 @@
 #include "cli/run.h"
 
-#include "calc/visible.h"
+#include "calc/refusal.h"
+#include "cli/lines.h"
 #include "cli/answer.h"
 #include "cli/output.h"
 #include "cli/sets.h"
@@ -69,79 +70,57 @@ std::string Answer(const Command &command, const Target &target, const calc::Bit
 // Each line of standard input answered as it comes: whatever complete lines
 // a read brings are answered and flushed before the next read, which may
 // wait, so that a program on the other end of a pipe gets each answer at
-// once while a file is not flushed line by line. Memory stays that of one
-// buffer: a line too long for any address is taken as a bad one in pieces.
+// once while a file is not flushed line by line.
 int PrintEachLine(const Command &command)
 {
-    const calc::BitMarks *marks = MarksFor(command);
-    constexpr std::size_t kBuffer = 1 << 16;
-    constexpr std::size_t kLongest = 256; // longer than any address and mask, blanks aside
-    std::string buffer(kBuffer, '\0');
-    std::size_t filled = 0;
-    std::size_t lineNumber = 0;
-    bool refused = false;
-    bool answered = false;
-    bool overlong = false; // the current line passed kLongest and its head was reported
-    std::string out;
-
-    const auto answer = [&](std::string_view line) {
-        ++lineNumber;
-        if (overlong) {
-            overlong = false;
-            return;
+    struct Printer final : LineSink {
+        std::size_t Lines(std::string_view lines, std::size_t line) override
+        {
+            while (!lines.empty()) {
+                const std::size_t newline = std::min(lines.find('\n'), lines.size());
+                Answer(lines.substr(0, newline), line++);
+                lines.remove_prefix(std::min(newline + 1, lines.size()));
+            }
+            if (!out.empty()) {
+                WriteInLocale(stdout, out);
+                out.clear();
+            }
+            written = Flush();
+            return written == Written::Fully ? line : 0;
         }
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        if (line.find_first_not_of(" \t") == std::string_view::npos) return;
-        const auto target = ReadTarget(line);
-        if (!target) {
+        void Overlong(std::size_t line) override
+        {
             refused = true;
-            Complain(std::to_string(lineNumber) + " 行目: " + NotAnAddress(line));
-            return;
+            Complain(std::to_string(line) + " 行目: " + OverlongSaying());
         }
-        if (answered && !command.json) out += '\n';
-        out += Answer(command, *target, marks);
-        answered = true;
-    };
-
-    while (true) {
-        const ssize_t got = read(STDIN_FILENO, buffer.data() + filled, buffer.size() - filled);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            Complain(std::string("標準入力を読めません: ") + std::strerror(errno));
-            return ExitAfter(Flush(), 2);
+        void Answer(std::string_view line, std::size_t number)
+        {
+            if (line.ends_with('\r')) line.remove_suffix(1);
+            if (line.find_first_not_of(" \t") == std::string_view::npos) return;
+            const auto target = ReadTarget(line);
+            if (!target) {
+                refused = true;
+                Complain(std::to_string(number) + " 行目: " + calc::Refusal(line, target.Why()));
+                return;
+            }
+            if (answered && !command->json) out += '\n';
+            out += cli::Answer(*command, *target, marks);
+            answered = true;
         }
-        const bool end = got == 0;
-        filled += static_cast<std::size_t>(got);
-        const std::string_view data(buffer.data(), filled);
-        std::size_t start = 0;
-        for (std::size_t newline; (newline = data.find('\n', start)) != std::string_view::npos; start = newline + 1)
-            answer(data.substr(start, newline - start));
-        if (end && start < filled) {
-            answer(data.substr(start));
-            start = filled;
-        }
-        // What is left is the head of a line; one too long for an address is
-        // reported now and the rest of it skipped.
-        if (filled - start > kLongest && !overlong) {
-            refused = true;
-            Complain(std::to_string(lineNumber + 1) + " 行目: " +
-                     NotAnAddress(calc::VisibleControls(data.substr(start, 40)) + "…"));
-            overlong = true;
-            start = filled;
-        } else if (overlong) {
-            start = filled;
-        }
-        buffer.erase(0, start);
-        buffer.resize(kBuffer);
-        filled -= start;
-
-        if (!out.empty()) {
-            WriteInLocale(stdout, out);
-            out.clear();
-        }
-        if (const Written written = Flush(); written != Written::Fully) return ExitAfter(written, refused ? 2 : 0);
-        if (end) return refused ? 2 : 0;
+        const Command *command = nullptr;
+        const calc::BitMarks *marks = nullptr;
+        std::string out;
+        Written written = Written::Fully;
+        bool refused = false;
+        bool answered = false;
+    } printer;
+    printer.command = &command;
+    printer.marks = MarksFor(command);
+    if (const int error = ReadLines(STDIN_FILENO, printer); error != 0) {
+        Complain(std::string("標準入力を読めません: ") + std::strerror(error));
+        return ExitAfter(Flush(), 2);
     }
+    return ExitAfter(printer.written, printer.refused ? 2 : 0);
 }
 
 } // namespace

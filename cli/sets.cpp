@@ -1,12 +1,15 @@
 #include "cli/sets.h"
 
 #include "calc/plantext.h"
+#include "calc/refusal.h"
 #include "calc/visible.h"
 #include "cli/items.h"
+#include "cli/lines.h"
 #include "cli/output.h"
 #include "cli/pages.h"
 #include "cli/terminal.h"
 #include "ip/plan.h"
+#include "ip/grammar.h"
 #include "ip/set.h"
 
 #include <algorithm>
@@ -25,37 +28,20 @@ public:
     // One line on standard error.
     void Say(const std::string &sentence) const { WriteInLocale(stderr, "yonamiru: " + sentence + "\n"); }
 
-    // An item that is none of the forms, named with its line where it comes
-    // from standard input (line 0 for an argument).
-    void BadItem(std::string_view text, std::size_t line) const
+    // An item the grammar refused, named with its line where it comes from
+    // standard input (line 0 for an argument).
+    void BadItem(std::string_view text, std::size_t line, const ip::Reason &reason) const
     {
-        Say(Where(line) + calc::Quoted(text) + " は" + WhyNotAnItem(text) + "。");
+        Say(Where(line) + calc::Refusal(text, reason));
     }
 
+    void Overlong(std::size_t line) const { Say(Where(line) + OverlongSaying()); }
 
 private:
     static std::string Where(std::size_t line)
     {
         return line == 0 ? std::string() : "標準入力の " + std::to_string(line) + " 行目: ";
     }
-
-    static std::string WhyNotAnItem(std::string_view text)
-    {
-        if (const auto dash = text.find('-'); dash != std::string_view::npos) {
-            const auto trim = [](std::string_view t) {
-                while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-                while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
-                return t;
-            };
-            const auto first = ip::ParseAddress(trim(text.substr(0, dash)));
-            const auto last = ip::ParseAddress(trim(text.substr(dash + 1)));
-            if (first && last && first->family != last->family)
-                return "範囲ではありません（IPv4 と IPv6 が混ざっています）";
-            if (first && last) return "範囲ではありません（始まりが終わりより後です）";
-        }
-        return "アドレス、プレフィックス、範囲 A-B のどれでもありません";
-    }
-
 };
 
 // Items read into a set; after a bad one, only checked. They gather in a
@@ -83,13 +69,19 @@ public:
         const auto range = ip::ParseItem(text);
         if (!range) {
             bad_ = true;
-            messages_.BadItem(text, fromArguments_ ? 0 : line);
+            messages_.BadItem(text, fromArguments_ ? 0 : line, range.Why());
         } else if (!bad_ && direct_) {
             set_.Add(*range);
         } else if (!bad_) {
             batch_.Add(*range);
             if (++batched_ == kBatch) Fold();
         }
+    }
+
+    void Overlong(std::size_t line) override
+    {
+        bad_ = true;
+        messages_.Overlong(line);
     }
 
 private:
@@ -166,8 +158,11 @@ std::optional<ip::Prefix> ReadNetwork(const Command &command, const Messages &me
 {
     const std::string &text = command.items.front();
     const auto network = ip::ParsePrefix(text);
-    if (!network) messages.Say(calc::Quoted(text) + " はネットワークではありません（A.B.C.D/N または X:X::X/N）。");
-    return network;
+    if (!network) {
+        messages.Say(calc::Refusal(text, network.Why()));
+        return std::nullopt;
+    }
+    return *network;
 }
 
 int RunSplit(const Command &command, const Messages &messages)
@@ -261,14 +256,24 @@ public:
         const auto range = ip::ParseItem(text);
         if (!range) {
             bad_ = true;
-            messages_.BadItem(text, fromArguments_ ? 0 : line);
+            messages_.BadItem(text, fromArguments_ ? 0 : line, range.Why());
             return;
         }
         const bool inside = set_.Contains(*range);
         anyOutside_ = anyOutside_ || !inside;
         if (bad_ || (!inside && !keepOutside_)) return;
-        kept_.push_back(Kept{texts_.size(), text.size(), inside});
-        texts_.append(text);
+        // Written in ASCII, as every output is, also where given in full-width forms.
+        const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        const std::size_t offset = texts_.size();
+        if (ascii) texts_.append(text);
+        else texts_.append(ip::AsciiForms(text));
+        kept_.push_back(Kept{offset, texts_.size() - offset, inside});
+    }
+
+    void Overlong(std::size_t line) override
+    {
+        bad_ = true;
+        messages_.Overlong(line);
     }
 
     template <class Emit>

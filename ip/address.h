@@ -1,10 +1,10 @@
 // IPv4 and IPv6 addresses as numbers, and their text forms.
 #pragma once
 
+#include <array>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,18 +34,19 @@ struct Address {
     friend constexpr auto operator<=>(const Address &, const Address &) = default;
 };
 
-// Dotted decimal: four decimal octets of 1 to 3 digits, 0 to 255, no sign,
-// no blanks. Leading zeros are refused ("010.0.0.1" is octal to inet_aton and
-// decimal to others), as Python's ipaddress does.
-std::optional<Address> ParseV4(std::string_view text);
+// An IPv4 address's four octets, first to last, and its value.
+using Octets = std::array<std::uint8_t, 4>;
+constexpr std::uint32_t ValueOf(const Octets &octets)
+{
+    return std::uint32_t{octets[0]} << 24 | std::uint32_t{octets[1]} << 16 | std::uint32_t{octets[2]} << 8 | octets[3];
+}
+constexpr Octets OctetsOf(std::uint32_t value)
+{
+    return {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
+            static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+}
 
-// Every text form of RFC 4291 section 2.2: eight groups of 1 to 4 hex digits
-// in any case, one "::" for a run of zero groups, and an IPv4 address in
-// place of the last two groups. No zone index, no brackets, no blanks.
-std::optional<Address> ParseV6(std::string_view text);
-
-// Either family, by its text.
-std::optional<Address> ParseAddress(std::string_view text);
+// Addresses are read by the grammar, ip/grammar.h.
 
 // Dotted decimal, or RFC 5952's canonical text: lower case, no leading zeros,
 // the longest run of two or more zero groups (the first of equals) as "::".

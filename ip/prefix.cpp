@@ -26,25 +26,6 @@ std::optional<int> MaskLength(Family family, uint128 mask)
     return Bits(family) - std::popcount(low) - std::popcount(high);
 }
 
-std::optional<Prefix> ParsePrefix(std::string_view text)
-{
-    const auto slash = text.find('/');
-    const auto address = ParseAddress(text.substr(0, slash));
-    if (!address) return std::nullopt;
-    if (slash == std::string_view::npos) return Prefix::Of(*address, Bits(address->family));
-
-    const auto digits = text.substr(slash + 1);
-    if (digits.empty() || digits.size() > 3 || (digits.size() > 1 && digits[0] == '0'))
-        return std::nullopt;
-    int length = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9') return std::nullopt;
-        length = length * 10 + (c - '0');
-    }
-    if (length > Bits(address->family)) return std::nullopt;
-    return Prefix::Of(*address, length);
-}
-
 std::string Format(const Prefix &prefix)
 {
     return Format(prefix.network) + '/' + std::to_string(prefix.length);

@@ -49,10 +49,6 @@ bool Contains(const Prefix &prefix, const Address &address);
 // The prefix length of a contiguous mask, nothing for any other.
 std::optional<int> MaskLength(Family family, uint128 mask);
 
-// "ADDRESS/N" with N 0 to Bits; or an address alone, a prefix of one
-// address. Host bits set are cleared: "10.0.0.1/24" is 10.0.0.0/24.
-std::optional<Prefix> ParsePrefix(std::string_view text);
-
 // "network/length", the network as Format writes it.
 std::string Format(const Prefix &prefix);
 

@@ -8,13 +8,6 @@ namespace ip {
 
 namespace {
 
-std::string_view TrimBlanks(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // A least-significant-digit radix sort of IPv4 ranges by their first
 // address, three passes of 11, 11 and 10 bits. It beats std::sort several
 // times over on a million ranges; a pass whose digit is the same in every
@@ -177,20 +170,6 @@ Range RangeOf(const Prefix &prefix)
     const uint128 mask = Mask(family, prefix.length);
     const uint128 first = prefix.network.value & mask;
     return Range{Address{family, first}, Address{family, first | (MaxValue(family) & ~mask)}};
-}
-
-std::optional<Range> ParseItem(std::string_view text)
-{
-    const auto dash = text.find('-');
-    if (dash == std::string_view::npos) {
-        const auto prefix = ParsePrefix(text);
-        if (!prefix) return std::nullopt;
-        return RangeOf(*prefix);
-    }
-    const auto first = ParseAddress(TrimBlanks(text.substr(0, dash)));
-    const auto last = ParseAddress(TrimBlanks(text.substr(dash + 1)));
-    if (!first || !last || first->family != last->family || last->value < first->value) return std::nullopt;
-    return Range{*first, *last};
 }
 
 std::string Format(const Range &range)

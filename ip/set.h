@@ -23,11 +23,6 @@ struct Range {
 
 Range RangeOf(const Prefix &prefix);
 
-// One item of a set: an address, a prefix (with host bits set it stands for
-// its whole network) or a range "A-B" of one family, A not above B, blanks
-// allowed around the dash. Allocates nothing.
-std::optional<Range> ParseItem(std::string_view text);
-
 // "A-B", each address as Format writes it.
 std::string Format(const Range &range);
 

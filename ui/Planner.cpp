@@ -3,7 +3,9 @@
 #include "SubnetModel.h"
 #include "SubnetView.h"
 #include "Theme.h"
+#include "calc/refusal.h"
 #include "calc/sheet.h"
+#include "ip/grammar.h"
 #include "ip/plan.h"
 #include "ip/set.h"
 #include "ui_Planner.h"
@@ -44,19 +46,6 @@ QString Grouped(const std::string &digits)
 }
 
 // A host count: decimal digits only, up to 2^128 - 1.
-std::optional<ip::uint128> ReadCount(const QString &text)
-{
-    if (text.isEmpty()) return {};
-    ip::uint128 value = 0;
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9') return {};
-        const ip::uint128 next = value * 10 + static_cast<unsigned>(c.unicode() - u'0');
-        if (next / 10 != value) return {};
-        value = next;
-    }
-    return value;
-}
-
 QString FieldText(const QWidget &form, calc::Field field)
 {
     const std::string_view name = calc::Info(field).name;
@@ -180,11 +169,11 @@ void Planner::Recompute()
     ui->addRequest->setEnabled(!split);
     ui->removeRequest->setEnabled(!split);
 
-    const QString text = ui->networkEdit->text().trimmed();
-    if (text.isEmpty()) return Refuse(QStringLiteral("ネットワークを入力してください（例: 10.0.0.0/22、2001:db8::/48）。"));
-    const auto network = ip::ParsePrefix(text.toStdString());
-    if (!network)
-        return Refuse(QStringLiteral("「%1」はネットワークではありません（例: 10.0.0.0/22、2001:db8::/48）。").arg(text));
+    const std::string given = ui->networkEdit->text().toStdString();
+    if (ip::TrimBlanks(ip::AsciiForms(given)).empty())
+        return Refuse(QStringLiteral("ネットワークを入力してください（例: 10.0.0.0/22、2001:db8::/48）。"));
+    const auto network = ip::ParsePrefix(given);
+    if (!network) return Refuse(QString::fromStdString(calc::Refusal(given, network.Why())));
     const int bits = ip::Bits(network->network.family);
     if (ui->lengthSpin->maximum() != bits) {
         const QSignalBlocker quiet(ui->lengthSpin);
@@ -206,13 +195,13 @@ void Planner::Recompute()
         for (int row = 0; row < ui->requestTable->rowCount(); ++row) {
             const QTableWidgetItem *name = ui->requestTable->item(row, 0);
             const QTableWidgetItem *hosts = ui->requestTable->item(row, 1);
-            const QString count = hosts ? hosts->text().trimmed() : QString();
-            if (count.isEmpty()) continue; // a row still being filled in
-            const auto value = ReadCount(count);
-            if (!value || *value == 0)
-                return Refuse(QStringLiteral("%1 行目のホスト数「%2」は 1 以上の整数ではありません。").arg(row + 1).arg(count));
+            const std::string countText = hosts ? hosts->text().toStdString() : std::string();
+            if (ip::TrimBlanks(ip::AsciiForms(countText)).empty()) continue; // a row still being filled in
+            const auto value = ip::ParseCount(countText);
+            if (!value)
+                return Refuse(QStringLiteral("%1 行目: %2").arg(row + 1).arg(QString::fromStdString(calc::Refusal(countText, value.Why()))));
             if (!ip::LengthFor(network->network.family, *value))
-                return Refuse(QStringLiteral("%1 行目の %2 ホストを収めるサブネットはありません。").arg(row + 1).arg(count));
+                return Refuse(QStringLiteral("%1 行目の %2 ホストを収めるサブネットはありません。").arg(row + 1).arg(QString::fromStdString(ip::Decimal(*value))));
             requests.push_back({name ? name->text().trimmed().toStdString() : std::string(), *value});
         }
         const auto plan = ip::PlanSubnets(*network, requests);

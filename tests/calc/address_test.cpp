@@ -40,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, Accepted, testing::Values(
     AcceptedCase{"10.42.8.0", {10, 42, 8, 0}, std::nullopt},
     AcceptedCase{"  10.42.8.0\t", {10, 42, 8, 0}, std::nullopt},
     AcceptedCase{"10.42.8.0/22 ", {10, 42, 8, 0}, Octets{255, 255, 252, 0}},
-    AcceptedCase{"010.042.008.000", {10, 42, 8, 0}, std::nullopt},
+    AcceptedCase{"１０．４２．８．０／２２", {10, 42, 8, 0}, Octets{255, 255, 252, 0}},
+    AcceptedCase{"\u3000１.２.３.４\u3000２５５.２５５.０.０", {1, 2, 3, 4}, Octets{255, 255, 0, 0}},
     AcceptedCase{"255.255.255.255", {255, 255, 255, 255}, std::nullopt},
     AcceptedCase{"10.42.8.0/22", {10, 42, 8, 0}, Octets{255, 255, 252, 0}},
     AcceptedCase{"1.2.3.4/0", {1, 2, 3, 4}, Octets{0, 0, 0, 0}},
@@ -48,7 +49,13 @@ INSTANTIATE_TEST_SUITE_P(Forms, Accepted, testing::Values(
     AcceptedCase{"1.2.3.4/08", {1, 2, 3, 4}, Octets{255, 0, 0, 0}},
     AcceptedCase{"192.168.0.1/255.255.255.0", {192, 168, 0, 1}, Octets{255, 255, 255, 0}},
     AcceptedCase{"192.168.0.1 255.0.255.0", {192, 168, 0, 1}, Octets{255, 0, 255, 0}},
-    AcceptedCase{"192.168.0.1 \t  255.255.0.0 ", {192, 168, 0, 1}, Octets{255, 255, 0, 0}}));
+    AcceptedCase{"192.168.0.1 \t  255.255.0.0 ", {192, 168, 0, 1}, Octets{255, 255, 0, 0}},
+    // A wildcard reads as its netmask; a mask that is neither stays as given.
+    AcceptedCase{"10.0.0.0/0.0.0.255", {10, 0, 0, 0}, Octets{255, 255, 255, 0}},
+    AcceptedCase{"10.0.0.0 0.0.3.255", {10, 0, 0, 0}, Octets{255, 255, 252, 0}},
+    AcceptedCase{"10.0.0.0 0.0.0.0", {10, 0, 0, 0}, Octets{0, 0, 0, 0}},
+    AcceptedCase{"10.0.0.0 255.255.255.255", {10, 0, 0, 0}, Octets{255, 255, 255, 255}},
+    AcceptedCase{"10.0.0.0/0.255.0.255", {10, 0, 0, 0}, Octets{0, 255, 0, 255}}));
 
 class Refused : public testing::TestWithParam<std::string> {};
 
@@ -59,7 +66,10 @@ TEST_P(Refused, IsNotAnAddress)
 
 INSTANTIATE_TEST_SUITE_P(Texts, Refused, testing::Values(
     "", "   ", "1", "1.2", "1.2.3", "1.2.3.4.5", "256.1.1.1", "1.2.3.256", "0001.2.3.4",
-    "+1.2.3.4", "1.2.3.+4", "1e2.0.0.1", "-1.2.3.4", "１.２.３.４", "1.2.3.4/33", "1.2.3.4/",
+    "+1.2.3.4", "1.2.3.+4", "1e2.0.0.1", "-1.2.3.4", "1.2.3.4/33", "1.2.3.4/",
+    // A leading zero: octal to inet_aton, so refused outside the window's own fields.
+    "010.042.008.000", "10.42.8.01", "1.2.3.4 255.255.255.000", "1.2.3.4/255.255.0255.0",
+    "2001:db8::1", "fe80::1%eth0", "1.2.3.4%eth0",
     "1.2.3.4/100", "1.2.3.4.", ".1.2.3.4", "1..2.3", "1.2. 3.4", "1 .2.3.4", "1.2.3.4 /24",
     "1.2.3.4/ 24", "1.2.3.4/24x", "1.2.3.4 255.255.255", "1.2.3.4/255.255.255.256",
     "1.2.3.4 24", "0x1.2.3.4", "1.2.3.4\n255.0.0.0", "1.2.3.4,255.0.0.0",
@@ -67,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, Refused, testing::Values(
 
 TEST(FormatAddress, ReadsBackToTheSameOctets)
 {
-    for (const char *text : {"10.42.8.0", "10.42.8.0/22", "001.002.003.004 255.0.255.0"}) {
+    for (const char *text : {"10.42.8.0", "10.42.8.0/22", "1.2.3.4 255.0.255.0"}) {
         const auto parsed = ParseAddress(text);
         ASSERT_TRUE(parsed);
         const auto again = ParseAddress(calc::FormatAddress(*parsed));
@@ -75,7 +85,7 @@ TEST(FormatAddress, ReadsBackToTheSameOctets)
         EXPECT_EQ(again->address, parsed->address);
         EXPECT_EQ(again->mask, parsed->mask);
     }
-    EXPECT_EQ(calc::FormatAddress(*ParseAddress("010.42.8.0/22")), "10.42.8.0/255.255.252.0");
+    EXPECT_EQ(calc::FormatAddress(*ParseAddress("１０.42.8.0/22")), "10.42.8.0/255.255.252.0");
 }
 
 TEST(MayBeAddress, OnlyShortTextsOfAddressCharacters)
@@ -98,7 +108,9 @@ TEST(MayBeAddress, OnlyShortTextsOfAddressCharacters)
         {u"10.42.8.0\n", false}, // line breaks are trimmed before, not here
         {u"1.2.3.4a", false},
         {u"a1.2.3.4", false},
-        {u"\uFF11.2.3.4", false}, // a full-width digit
+        {u"\uFF11.2.3.4", true}, // a full-width digit
+        {u"\uFF11\uFF0E\uFF12\uFF0F\u3000", true},
+        {u"\uFF21.2.3.4", false}, // a full-width letter: no IPv4 address has one
         {u"1,2", false},
         {u"-1", false},
         {std::u16string(1 << 20, u'7'), false},

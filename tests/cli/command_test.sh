@@ -108,8 +108,8 @@ status=$?
 ((status == 2)) || fail "standard input with bad lines: exit $status"
 [ "$(python3 -c 'import json,sys; print(" ".join(json.loads(l)["cidr"] for l in open(sys.argv[1])))' "$work/out")" = \
   "10.0.0.0/30 2001:db8::/48 192.0.2.0/24" ] || fail "standard input answers: $(cat "$work/out")"
-[ "$(cat "$work/err")" = "yonamiru: 2 行目: 'nonsense' はアドレスではありません（A.B.C.D、A.B.C.D/N、A.B.C.D/M.M.M.M、A.B.C.D M.M.M.M、または IPv6 の X:X::X/N）。
-yonamiru: 5 行目: '10.0.0.300' はアドレスではありません（A.B.C.D、A.B.C.D/N、A.B.C.D/M.M.M.M、A.B.C.D M.M.M.M、または IPv6 の X:X::X/N）。" ] ||
+[ "$(cat "$work/err")" = "yonamiru: 2 行目: 'nonsense' はアドレスではありません: 1 文字目の 'n' はそこには書けません（A.B.C.D、A.B.C.D/N、A.B.C.D/M.M.M.M、A.B.C.D M.M.M.M、または IPv6 の X:X::X/N、X:X::X%ZONE）。
+yonamiru: 5 行目: '10.0.0.300' はアドレスではありません: 4 番目のオクテット '300' が 255 を超えています。" ] ||
   fail "standard input errors: $(cat "$work/err")"
 # Reports are separated by one blank line.
 printf '10.0.0.1\n10.0.0.2\n' | "$yonamiru" --print - >"$work/out"
@@ -119,6 +119,58 @@ printf '10.0.0.1\n10.0.0.2\n' | "$yonamiru" --print - >"$work/out"
   "$yonamiru" --print --json - >"$work/out" 2>"$work/err"
 [ "$(grep -c '' "$work/out")" = 2 ] && [ "$(grep -c '2 行目' "$work/err")" = 1 ] && [ "$(grep -c '' "$work/err")" = 1 ] ||
   fail "an overlong line: $(head -c 300 "$work/err")"
+grep -qF '2 行目: 行が長すぎます（改行を除いて 65536 バイトまで）。' "$work/err" || fail "the overlong line's reason: $(head -c 300 "$work/err")"
+# The limit is the same for every form: 65536 bytes are a line, one more is too long.
+{ echo 10.0.0.1; head -c 65535 /dev/zero | tr '\0' ' '; echo x; echo 10.0.0.2; } | "$yonamiru" --merge - >"$work/out" 2>"$work/err"
+grep -qF "標準入力の 2 行目: 'x' は" "$work/err" || fail "a line at the limit: $(head -c 300 "$work/err")"
+{ echo 10.0.0.1; head -c 65536 /dev/zero | tr '\0' ' '; echo x; echo 10.0.0.2; } | "$yonamiru" --merge - >"$work/out" 2>"$work/err"
+[ "$(cat "$work/err")" = "yonamiru: 標準入力の 2 行目: 行が長すぎます（改行を除いて 65536 バイトまで）。" ] && [ ! -s "$work/out" ] ||
+  fail "a line past the limit: $(head -c 300 "$work/err")"
+
+# A leading zero in an octet is refused with its reason everywhere (it is
+# octal to inet_aton); a length may have one.
+for form in "--print" "--merge" "--contains 0.0.0.0/0"; do
+  read -r -a words <<<"$form"
+  run "${words[@]}" 010.8.8.8
+  status=$?
+  ((status == 2)) && [ ! -s "$work/out" ] && grep -qF "'010.8.8.8' " "$work/err" &&
+    grep -qF "1 番目のオクテット '010' が 0 で始まっています" "$work/err" || fail "$form 010.8.8.8: exit $status, err '$(cat "$work/err")'"
+done
+run --print --json 2001:db8::1/064
+grep -qF '"cidr":"2001:db8::/64"' "$work/out" || fail "a length with a leading zero: $(cat "$work/out" "$work/err")"
+run --merge 2001:db8::1/064
+[ "$(cat "$work/out")" = "2001:db8::/64" ] || fail "a set's length with a leading zero: $(cat "$work/out" "$work/err")"
+
+# A wildcard after the slash or a blank reads as its prefix.
+for given in "10.0.0.0/0.0.0.255" "10.0.0.0 0.0.0.255"; do
+  run --print --json "$given"
+  grep -qF '"cidr":"10.0.0.0/24"' "$work/out" || fail "wildcard $given: $(cat "$work/out" "$work/err")"
+done
+run --merge 10.0.0.0/0.0.0.255
+[ "$(cat "$work/out")" = "10.0.0.0/24" ] || fail "a set's wildcard: $(cat "$work/out" "$work/err")"
+run --merge 10.0.0.0/255.0.255.0
+grep -qF "マスク '255.0.255.0' は連続していません" "$work/err" || fail "a set's non-contiguous mask: $(cat "$work/err")"
+
+# A zone is shown in the report and its JSON, and refused by the sets.
+run --print fe80::1%eth0/64
+grep -q '^ゾーン  *eth0$' "$work/out" || fail "zone line: $(cat "$work/out" "$work/err")"
+run --print --json fe80::1%eth0
+grep -qF '"address":"fe80::1","zone":"eth0"' "$work/out" || fail "zone key: $(cat "$work/out" "$work/err")"
+run --merge fe80::1%eth0
+grep -qF "ゾーン '%eth0' はプレフィックスの一部ではない" "$work/err" || fail "a set's zone: $(cat "$work/err")"
+
+# Full-width forms read as ASCII; the output is ASCII.
+run --print --json "１９２．１６８．０．１／２４"
+grep -qF '"cidr":"192.168.0.0/24"' "$work/out" || fail "full-width --print: $(cat "$work/out" "$work/err")"
+run --merge "１０．０．０．０〜１０．０．０．２５５" "10.0.1.0 ～ 10.0.1.255" "１０．０．２．０／２４"
+[ "$(cat "$work/out")" = "10.0.0.0/23
+10.0.2.0/24" ] || fail "full-width --merge: $(cat "$work/out" "$work/err")"
+printf '２００１：ＤＢ８：：／３２\n' | "$yonamiru" --contains 2001:db8::/16 - >"$work/out" || fail "full-width --contains -"
+[ "$(cat "$work/out")" = "2001:DB8::/32" ] || fail "full-width --contains: $(cat "$work/out")"
+
+# "--" ends the options, also before an option's value.
+run --contains -- 10.0.0.0/8 10.1.2.3
+[ "$(cat "$work/out")" = "10.1.2.3" ] || fail "--contains -- SET ITEM: $(cat "$work/out" "$work/err")"
 
 # Streaming: an answer comes while the input is still open.
 # (bash unsets the coprocess's variables once it ends: its id is kept first.)

@@ -1,5 +1,6 @@
 #include "calc/utf8.h"
 #include "cli/grammar.h"
+#include "cli/lines.h"
 #include "cli/wrap.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,13 @@ TEST(HelpText, UsesTheRoomItHas)
     std::size_t widest = 0;
     for (const std::string &line : Lines(cli::HelpText(80))) widest = std::max(widest, calc::DisplayWidth(line));
     EXPECT_GE(widest, 72u);
+}
+
+// The help states the limits the reader applies, not a number of its own.
+TEST(HelpText, StatesTheLineLimit)
+{
+    const std::string help = cli::HelpText(1000);
+    EXPECT_NE(help.find(std::to_string(cli::kLongestLine) + " バイト"), std::string::npos);
 }
 
 } // namespace

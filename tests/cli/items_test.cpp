@@ -1,7 +1,9 @@
 #include "cli/items.h"
+#include "cli/lines.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@ public:
     {
         items += std::to_string(line) + ":" + std::string(text) + "|";
     }
+    void Overlong(std::size_t line) override { items += std::to_string(line) + ":overlong|"; }
     std::string items;
 };
 
@@ -43,30 +46,59 @@ TEST(ItemsTest, SeparatorsCommentsAndRanges)
         {"10.0.0.1 -\n10.0.0.9", "1:10.0.0.1 -|2:10.0.0.9|"},
         {"10.0.0.1 -, 10.0.0.9", "1:10.0.0.1 -|1:10.0.0.9|"},
         {"a-b", "1:a-b|"},
+        // The wave dashes and the full-width one join as the dash does; the
+        // ideographic space separates as a blank.
+        {"10.0.0.1 〜 10.0.0.9", "1:10.0.0.1 〜 10.0.0.9|"},
+        {"10.0.0.1～ 10.0.0.9", "1:10.0.0.1～ 10.0.0.9|"},
+        {"10.0.0.1 －10.0.0.9", "1:10.0.0.1 －10.0.0.9|"},
+        {"１．２．３．４　５．６．７．８", "1:１．２．３．４|1:５．６．７．８|"},
+        {"１．２．３．４　〜　５．６．７．８", "1:１．２．３．４　〜　５．６．７．８|"},
+        {"あ　い", "1:あ|1:い|"},
     };
     for (const auto &c : cases) EXPECT_EQ(Scan(c.text), c.items) << c.text;
 }
 
-// Read a buffer at a time, an item is never cut and lines count on; a line
-// longer than the buffer is read whole.
-TEST(ItemsTest, ReadsAcrossBuffers)
+std::string ReadThrough(const std::string &text)
 {
-    std::string text;
-    for (int i = 0; i < 40000; ++i)
-        text += "10." + std::to_string(i % 256) + ".0." + std::to_string(i / 256) + "/32" + (i % 3 ? "\n" : ", ");
-    const std::string longLine(300000, 'x');
-    text += longLine + "\nlast";
-    Collected direct;
-    cli::ScanItems(text, direct);
-    ASSERT_NE(direct.items.find(":" + longLine + "|"), std::string::npos);
-
     std::FILE *file = std::tmpfile();
     std::fwrite(text.data(), 1, text.size(), file);
     std::rewind(file);
     Collected read;
     EXPECT_EQ(cli::ReadItems(fileno(file), read), 0);
     std::fclose(file);
-    EXPECT_EQ(read.items, direct.items);
+    return read.items;
+}
+
+// Read a buffer at a time, an item is never cut and lines count on; a line
+// longer than the limit is named by its number and skipped, the lines after
+// it read and counted as before.
+TEST(ItemsTest, ReadsAcrossBuffers)
+{
+    std::string text;
+    for (int i = 0; i < 40000; ++i)
+        text += "10." + std::to_string(i % 256) + ".0." + std::to_string(i / 256) + "/32" + (i % 3 ? "\n" : ", ");
+    const std::string longLine(300000, 'x');
+    text += "\n" + longLine + "\nlast";
+    Collected direct;
+    cli::ScanItems(text, direct);
+    const std::size_t at = direct.items.find(":" + longLine + "|");
+    ASSERT_NE(at, std::string::npos);
+    std::string expected = direct.items;
+    expected.replace(at, longLine.size() + 2, ":overlong|");
+    const std::string read = ReadThrough(text);
+    const auto differ = std::mismatch(read.begin(), read.end(), expected.begin(), expected.end());
+    EXPECT_TRUE(read == expected) << "from " << (differ.first - read.begin()) << ": "
+                                  << std::string(differ.first, std::min(differ.first + 60, read.end())) << " / "
+                                  << std::string(differ.second, std::min(differ.second + 60, expected.end()));
+}
+
+TEST(ItemsTest, LongestLine)
+{
+    const std::string longest(cli::kLongestLine, 'x');
+    EXPECT_EQ(ReadThrough("a\n" + longest + "\nb"), "1:a|2:" + longest + "|3:b|");
+    EXPECT_EQ(ReadThrough("a\n" + longest + "\r\nb"), "1:a|2:overlong|3:b|");
+    EXPECT_EQ(ReadThrough(longest + "y"), "1:overlong|");
+    EXPECT_EQ(ReadThrough("a\n" + longest), "1:a|2:" + longest + "|");
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 // Reads arbitrary text with calc::ParseAddress. Whatever it accepts must be
-// made of the grammar's characters only, and formatting what it read and
-// reading that again must give the same octets.
+// made of the grammar's characters only (full-width forms read as ASCII),
+// and formatting what it read and reading that again must give the same
+// octets. Whatever it refuses has a reason within the text, and a sentence.
 #include "calc/address.h"
+#include "calc/refusal.h"
+#include "ip/grammar.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,9 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const std::string_view text(reinterpret_cast<const char *>(data), size);
     const auto parsed = calc::ParseAddress(text);
-    if (!parsed) return 0;
+    if (!parsed) {
+        const ip::Reason &why = parsed.Why();
+        if (why.problem != ip::Problem::TooLong && why.at + why.size > ip::AsciiForms(text).size()) __builtin_trap();
+        if (calc::Refusal(text, why).empty()) __builtin_trap();
+        return 0;
+    }
 
-    if (text.find_first_not_of("0123456789./ \t") != std::string_view::npos) __builtin_trap();
+    if (ip::AsciiForms(text).find_first_not_of("0123456789./ \t") != std::string::npos) __builtin_trap();
     const auto again = calc::ParseAddress(calc::FormatAddress(*parsed));
     if (!again || !SameOctets(*parsed, *again)) __builtin_trap();
     return 0;

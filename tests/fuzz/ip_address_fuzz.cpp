@@ -1,16 +1,17 @@
 // Reads arbitrary text with ip::ParseV4 and ip::ParseV6 and holds both against
-// glibc's inet_pton, both ways: each accepts what the other accepts, with the
-// same value. Every address read, and the first 16 bytes taken as an IPv6
+// glibc's inet_pton, both ways: each accepts what the other accepts (the text
+// with its full-width forms as ASCII), with the same value; a refusal's
+// reason lies within the text. Every address read, and the first 16 bytes taken as an IPv6
 // address, must read back from Format and FormatFull, and Format must write
 // what inet_ntop writes, except where glibc departs from RFC 5952.
 #include "ip/address.h"
+#include "ip/grammar.h"
 
 #include <arpa/inet.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,8 +42,9 @@ bool GlibcWritesDotted(const ip::Address &address)
 void CheckFormat(const ip::Address &address)
 {
     const std::string text = ip::Format(address);
-    if (ip::ParseAddress(text) != address) __builtin_trap();
-    if (ip::ParseAddress(ip::FormatFull(address)) != address) __builtin_trap();
+    const auto again = ip::ParseAddress(text);
+    const auto full = ip::ParseAddress(ip::FormatFull(address));
+    if (!again || *again != address || !full || *full != address) __builtin_trap();
     if (GlibcWritesDotted(address)) return;
 
     const bool v4 = address.family == ip::Family::V4;
@@ -54,8 +56,11 @@ void CheckFormat(const ip::Address &address)
 }
 
 // The family's parse and inet_pton agree on the text.
-void CheckParse(const std::optional<ip::Address> &parsed, int af, const std::string &text, bool hasNul)
+void CheckParse(const ip::Parsed<ip::Address> &parsed, int af, const std::string &text, bool hasNul)
 {
+    if (!parsed && parsed.Why().problem != ip::Problem::TooLong &&
+        parsed.Why().at + parsed.Why().size > text.size())
+        __builtin_trap();
     if (hasNul) {
         // inet_pton would stop at the NUL; the text as a whole is no address.
         if (parsed) __builtin_trap();
@@ -63,7 +68,7 @@ void CheckParse(const std::optional<ip::Address> &parsed, int af, const std::str
     }
     unsigned char bytes[16];
     const bool glibc = inet_pton(af, text.c_str(), bytes) == 1;
-    if (glibc != parsed.has_value()) __builtin_trap();
+    if (glibc != static_cast<bool>(parsed)) __builtin_trap();
     if (parsed && parsed->value != FromBytes(bytes, af == AF_INET ? 4 : 16)) __builtin_trap();
 }
 
@@ -72,7 +77,7 @@ void CheckParse(const std::optional<ip::Address> &parsed, int af, const std::str
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string_view view(reinterpret_cast<const char *>(data), size);
-    const std::string text(view);
+    const std::string text = ip::AsciiForms(view);
     const bool hasNul = view.find('\0') != std::string_view::npos;
 
     const auto v4 = ip::ParseV4(view);
@@ -80,7 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     CheckParse(v4, AF_INET, text, hasNul);
     CheckParse(v6, AF_INET6, text, hasNul);
     if (v4 && v6) __builtin_trap();
-    if (ip::ParseAddress(view) != (v4 ? v4 : v6)) __builtin_trap();
+    const auto either = ip::ParseAddress(view);
+    if (static_cast<bool>(either) != (v4 || v6)) __builtin_trap();
+    if (either && *either != (v4 ? *v4 : *v6)) __builtin_trap();
     if (v4) CheckFormat(*v4);
     if (v6) CheckFormat(*v6);
 

@@ -1,4 +1,5 @@
 #include "ip/address.h"
+#include "ip/grammar.h"
 
 #include <gtest/gtest.h>
 

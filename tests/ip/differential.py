@@ -127,6 +127,14 @@ def text_of(rng):
         text = v6_text(rng, groups)
         if rng.random() < 0.2:
             text = v6_broken(rng, text, groups)
+    if family == 6 and rng.random() < 0.1:
+        # RFC 4007 zones; ipaddress refuses an empty one and one with "%".
+        text += "%" + rng.choice(["eth0", "1", "en0", "", "a%b", "wlp2s0"])
+    if family == 4 and rng.random() < 0.1:
+        # Masks after the slash: netmasks, wildcards, and neither.
+        mask = rng.choice([0xFFFFFF00, 0xFFFF0000, 0x000000FF, 0x0000FFFF, 0xFF00FF00, 0, 0xFFFFFFFF,
+                           (0xFFFFFFFF << rng.randrange(33)) & 0xFFFFFFFF, rng.getrandbits(32)])
+        return text + "/" + v4_text(rng, mask)
     if rng.random() < 0.3:
         bits = 32 if family == 4 else 128
         length = rng.choice([0, bits, bits - 1, rng.randrange(bits + 1), rng.randrange(bits + 1), bits + 1])
@@ -146,14 +154,19 @@ def canonical(address):
 def expected(text):
     try:
         if "/" in text:
-            length = text.split("/", 1)[1]
-            if len(length) > 1 and length.startswith("0"):
-                return "bad"  # ipaddress reads "/024" as 24; this program refuses it
-            net = ipaddress.ip_network(text, strict=False)
+            if "%" in text:
+                return "bad"  # a zone is no part of a prefix, as Go's net/netip has it
+            # A prefix may have blanks around it, as the planner's field and
+            # the command's arguments are typed.
+            net = ipaddress.ip_network(text.strip(" \t"), strict=False)
             return f"net {canonical(net.network_address)}/{net.prefixlen} {net.num_addresses} {canonical(net.broadcast_address)}"
         address = ipaddress.ip_address(text)
     except ValueError:
         return "bad"
+    if getattr(address, "scope_id", None) is not None:
+        if any(c in address.scope_id for c in " \t") or any(ord(c) < 0x20 or ord(c) == 0x7F for c in address.scope_id):
+            return "bad"  # this program refuses blanks and control characters in a zone
+        return f"zone {canonical(ipaddress.ip_address(text.split('%')[0]))} {address.scope_id}"
     pointer = address.reverse_pointer
     if address.version == 4:
         host, zone = pointer.split(".", 1)

@@ -2,8 +2,10 @@
 // of it, for tests/ip/differential.py to hold against Python's ipaddress:
 //   an address:  "4|6 CANONICAL FULL REVERSE-ZONE..." (the zones of its /32 or /128)
 //   "A/N":       "net PREFIX COUNT LAST"
+//   "X%ZONE":    "zone CANONICAL ZONE", as --print reads it
 //   refused:     "bad"
 #include "ip/prefix.h"
+#include "ip/grammar.h"
 #include "ip/reverse.h"
 
 #include <iostream>
@@ -16,7 +18,12 @@ int main()
     std::string out;
     while (std::getline(std::cin, line)) {
         out.clear();
-        if (line.find('/') != std::string::npos) {
+        if (line.find('%') != std::string::npos && line.find('/') == std::string::npos) {
+            if (const auto target = ip::ParseTarget(line)) {
+                if (const auto *v6 = std::get_if<ip::ZonedV6>(&*target))
+                    out = "zone " + ip::Format(v6->address) + ' ' + v6->zone;
+            }
+        } else if (line.find('/') != std::string::npos) {
             if (const auto prefix = ip::ParsePrefix(line)) {
                 out = "net " + ip::Format(*prefix) + ' ' + ip::AddressCount(*prefix) + ' '
                     + ip::Format(ip::Last(*prefix));

@@ -1,4 +1,5 @@
 #include "ip/plan.h"
+#include "ip/grammar.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ ip::Prefix Net(const char *text)
 {
     const auto prefix = ip::ParsePrefix(text);
     if (!prefix) ADD_FAILURE() << "not a prefix: " << text;
-    return prefix.value_or(ip::Prefix{});
+    return prefix ? *prefix : ip::Prefix{};
 }
 
 // "name prefix" for each subnet, then "unused prefix" for the rest.

@@ -1,4 +1,5 @@
 #include "ip/prefix.h"
+#include "ip/grammar.h"
 
 #include <gtest/gtest.h>
 
@@ -53,16 +54,31 @@ INSTANTIATE_TEST_SUITE_P(Accepted, PrefixOf, testing::Values(
     PrefixText{"2001:db8::7/127", "2001:db8::6/127", "2001:db8::7", "2"},
     PrefixText{"2001:db8::7/128", "2001:db8::7/128", "2001:db8::7", "1"},
     PrefixText{"2001:db8::7", "2001:db8::7/128", "2001:db8::7", "1"},
-    PrefixText{"::ffff:192.0.2.9/120", "::ffff:192.0.2.0/120", "::ffff:192.0.2.255", "256"}));
+    PrefixText{"::ffff:192.0.2.9/120", "::ffff:192.0.2.0/120", "::ffff:192.0.2.255", "256"},
+    // A length is decimal, leading zeros allowed, as ipaddress reads it.
+    PrefixText{"10.0.0.0/024", "10.0.0.0/24", "10.0.0.255", "256"},
+    PrefixText{"10.0.0.0/00", "0.0.0.0/0", "255.255.255.255", "4294967296"},
+    PrefixText{"::/0128", "::/128", "::", "1"},
+    // An IPv4 mask, and its inverse, a wildcard, stand for their length.
+    PrefixText{"10.0.0.0/255.0.0.0", "10.0.0.0/8", "10.255.255.255", "16777216"},
+    PrefixText{"10.0.0.0/0.0.0.255", "10.0.0.0/24", "10.0.0.255", "256"},
+    PrefixText{"10.0.0.0/255.255.255.255", "10.0.0.0/32", "10.0.0.0", "1"},
+    PrefixText{"10.0.0.0/0.0.0.0", "0.0.0.0/0", "255.255.255.255", "4294967296"},
+    // Blanks around, and full-width forms.
+    PrefixText{" 10.0.0.0/8\t", "10.0.0.0/8", "10.255.255.255", "16777216"},
+    PrefixText{"１０．０．０．０／８", "10.0.0.0/8", "10.255.255.255", "16777216"},
+    PrefixText{"２００１：ＤＢ８：：／１５", "2000::/15", "2001:ffff:ffff:ffff:ffff:ffff:ffff:ffff",
+               "10384593717069655257060992658440192"}));
 
 INSTANTIATE_TEST_SUITE_P(Refused, PrefixOf, testing::Values(
     PrefixText{"", "", "", ""}, PrefixText{"/24", "", "", ""}, PrefixText{"10.0.0.0/", "", "", ""},
-    PrefixText{"10.0.0.0/33", "", "", ""}, PrefixText{"10.0.0.0/024", "", "", ""},
-    PrefixText{"10.0.0.0/00", "", "", ""}, PrefixText{"10.0.0.0/-1", "", "", ""},
+    PrefixText{"10.0.0.0/33", "", "", ""}, PrefixText{"10.0.0.0/255.0.255.0", "", "", ""},
+    PrefixText{"10.0.0.0/255.255.255.000", "", "", ""}, PrefixText{"10.0.0.0/-1", "", "", ""},
     PrefixText{"10.0.0.0/+8", "", "", ""}, PrefixText{"10.0.0.0/8/8", "", "", ""},
     PrefixText{"10.0.0.0/ 8", "", "", ""}, PrefixText{"10.0.0.0 /8", "", "", ""},
-    PrefixText{"10.0.0.0/255.0.0.0", "", "", ""}, PrefixText{"::/129", "", "", ""},
-    PrefixText{"::/1000", "", "", ""}, PrefixText{"::/0128", "", "", ""}, PrefixText{"::/64x", "", "", ""},
+    PrefixText{"fe80::%eth0/64", "", "", ""}, PrefixText{"::/129", "", "", ""},
+    PrefixText{"::/1000", "", "", ""}, PrefixText{"::/ffff::", "", "", ""}, PrefixText{"::/64x", "", "", ""},
+    PrefixText{"::/255.0.0.0", "", "", ""}, PrefixText{"010.0.0.0/8", "", "", ""},
     PrefixText{"10.0.0/8", "", "", ""}));
 
 TEST(MaskLength, ContiguousMasksOnly)

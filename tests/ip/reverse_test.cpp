@@ -1,4 +1,5 @@
 #include "ip/reverse.h"
+#include "ip/grammar.h"
 
 #include <gtest/gtest.h>
 

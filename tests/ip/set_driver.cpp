@@ -8,6 +8,7 @@
 //   contains ITEM ITEM...    yes or no: the first item lies in the set of the rest
 // An item that does not parse gives "error ITEM".
 #include "ip/set.h"
+#include "ip/grammar.h"
 
 #include <iostream>
 #include <optional>

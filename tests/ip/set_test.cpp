@@ -1,4 +1,5 @@
 #include "ip/set.h"
+#include "ip/grammar.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ ip::Range Item(const std::string &text)
 {
     const auto range = ip::ParseItem(text);
     if (!range) ADD_FAILURE() << "not an item: " << text;
-    return range.value_or(ip::Range{});
+    return range ? *range : ip::Range{};
 }
 
 std::vector<std::string> PrefixesOf(const ip::Range &range)
@@ -96,7 +97,7 @@ TEST(ParseItem, RefusesWhatIsNoItem)
 {
     for (const char *text : {"", "-", "10.0.0.5-10.0.0.4", "10.0.0.1-::1", "::1-10.0.0.1", "10.0.0.1-", "-10.0.0.1",
                              "10.0.0.0/33", "::/129", "a-b", "10.0.0.1-10.0.0.2-10.0.0.3", "10.0.0.0/8-10.1.0.0",
-                             "::2-::1", " 10.0.0.1"})
+                             "::2-::1", "fe80::1%eth0", "010.0.0.1", "10.0.0.0/255.0.255.0"})
         EXPECT_FALSE(ip::ParseItem(text)) << '"' << text << '"';
 }
 

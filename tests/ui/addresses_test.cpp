@@ -75,7 +75,9 @@ private Q_SLOTS:
         QTest::newRow("mask after a slash") << 3 << "10.42.8.0/255.255.252.0" << wide << "1022" << "10.42.8.0";
         QTest::newRow("mask after blanks, into the mask row") << 9 << "10.42.8.0   255.255.252.0" << wide << "1022"
                                                               << "10.42.8.0";
-        QTest::newRow("leading zeros") << 4 << "010.042.008.000/22" << wide << "1022" << "10.42.8.0";
+        QTest::newRow("length with a leading zero") << 4 << "10.42.8.0/022" << wide << "1022" << "10.42.8.0";
+        QTest::newRow("wildcard") << 4 << "10.42.8.0 0.0.3.255" << wide << "1022" << "10.42.8.0";
+        QTest::newRow("full-width") << 1 << QStringLiteral("１０．４２．８．０／２２") << wide << "1022" << "10.42.8.0";
         QTest::newRow("line breaks around") << 1 << "\n10.42.8.0/22\r\n" << wide << "1022" << "10.42.8.0";
         QTest::newRow("prefix 0") << 1 << "10.42.8.7/0" << "10.42.8.7 0.0.0.0" << "4294967294" << "0.0.0.0";
     }
@@ -106,6 +108,8 @@ private Q_SLOTS:
         QTest::newRow("three octets") << "1.2.3" << true;
         QTest::newRow("prefix 33") << "1.2.3.4/33" << true;
         QTest::newRow("octet 256") << "1.2.3.256" << true;
+        // A leading zero would read as octal elsewhere: the field takes the text as typed.
+        QTest::newRow("leading zeros") << "010.042.008.000/22" << true;
         QTest::newRow("a single number") << "7" << false;
     }
 

@@ -264,9 +264,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("said");
         QTest::newRow("no network") << "" << 26 << QStringList{} << "ネットワークを入力してください";
         QTest::newRow("not a network") << "10.0.0.300/24" << 26 << QStringList{}
-                                       << "「10.0.0.300/24」はネットワークではありません";
+                                       << "'10.0.0.300/24' はネットワークではありません: 4 番目のオクテット '300' が 255 を超えています";
         QTest::newRow("length past the family") << "10.0.0.0/33" << 26 << QStringList{}
-                                                << "「10.0.0.0/33」はネットワークではありません";
+                                                << "'10.0.0.0/33' はネットワークではありません: プレフィックス長 '33' が 32 を超えています";
         QTest::newRow("length shorter than the network's")
             << "10.0.0.0/24" << 16 << QStringList{} << "長さ /16 はネットワーク 10.0.0.0/24 の /24 より短いため";
         QTest::newRow("plan does not fit") << "10.0.0.0/24" << 0 << QStringList{"200", "100"}
@@ -276,8 +276,10 @@ private Q_SLOTS:
             << "この計画には 36,893,488,147,419,103,232 個のアドレスが必要ですが、2001:db8::/64 には "
                "18,446,744,073,709,551,616 個しかありません";
         QTest::newRow("hosts not a number") << "10.0.0.0/24" << 0 << QStringList{"10", "x=abc"}
-                                            << "2 行目のホスト数「abc」は 1 以上の整数ではありません";
-        QTest::newRow("no hosts") << "10.0.0.0/24" << 0 << QStringList{"0"} << "1 行目のホスト数「0」は 1 以上の整数ではありません";
+                                            << "2 行目: 'abc' はホスト数ではありません";
+        QTest::newRow("no hosts") << "10.0.0.0/24" << 0 << QStringList{"0"} << "1 行目: '0' はホスト数ではありません: ホスト数が 0 です";
+        QTest::newRow("a zone") << "fe80::%eth0/64" << 26 << QStringList{}
+                                << "ゾーン '%eth0' はプレフィックスの一部ではない";
         QTest::newRow("more hosts than IPv4 has") << "10.0.0.0/8" << 0 << QStringList{"4294967295"}
                                                   << "1 行目の 4294967295 ホストを収めるサブネットはありません";
     }

@@ -23,7 +23,7 @@ value() { sed -n "s/^$1   *//p" "$work/out"; }
 
 # Every form of an address with a mask gives the same report.
 forms=("10.42.8.0/22" "10.42.8.0/255.255.252.0" "10.42.8.0 255.255.252.0" "  10.42.8.0   255.255.252.0 "
-       "010.042.008.000/22")
+       "10.42.8.0/022" "10.42.8.0/0.0.3.255" "１０．４２．８．０／２２")
 run --print 10.42.8.0/22
 cp "$work/out" "$work/reference"
 for form in "${forms[@]}"; do

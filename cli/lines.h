@@ -1,0 +1,38 @@
+// Standard input (or any descriptor) read as lines, for every form that
+// reads it: --print - and the sets alike. Memory is one buffer whatever the
+// input: a line longer than kLongestLine is refused by its number and
+// skipped, never held.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+// The longest line read, its line break aside: room for log lines, and the
+// size of the one buffer.
+inline constexpr std::size_t kLongestLine = 64 * 1024;
+
+class LineSink {
+public:
+    // Whole lines, each ending in "\n" but the last at the end of the input,
+    // the first of them line `first` (the first line of the input is 1).
+    // Returns the number of the line after them, or 0 to read no more.
+    virtual std::size_t Lines(std::string_view lines, std::size_t first) = 0;
+    // Line `line` is longer than kLongestLine; it is skipped.
+    virtual void Overlong(std::size_t line) = 0;
+
+protected:
+    ~LineSink() = default;
+};
+
+// Reads the descriptor to its end, passing on whatever whole lines each read
+// brings before reading again, so that a program at the other end of a pipe
+// gets each answer at once. Returns 0, or the errno of a failed read.
+int ReadLines(int fd, LineSink &sink);
+
+// The sentence for a line longer than kLongestLine.
+std::string OverlongSaying();
+
+} // namespace cli
