@@ -101,12 +101,24 @@ std::string PlanText(const ip::Plan &plan)
     std::vector<std::string> header;
     for (const PlanColumn column : columns) header.emplace_back(Header(column));
     table.Row(std::move(header));
-    for (const ip::PlannedSubnet &s : plan.subnets) {
+    // Used and fixed rows among the planned ones, in address order, their
+    // kind after their label as the window names the unused ones.
+    for (const ip::PlanRow &planRow : ip::Rows(plan)) {
+        std::string name, requested;
+        switch (planRow.kind) {
+        case ip::RowKind::Used: name = VisibleControls(plan.used[planRow.index].name) + "（使用中）"; break;
+        case ip::RowKind::Fixed: name = VisibleControls(plan.fixed[planRow.index].name) + "（固定）"; break;
+        case ip::RowKind::Planned:
+            name = VisibleControls(plan.subnets[planRow.index].name);
+            requested = ip::Decimal(plan.subnets[planRow.index].requested);
+            break;
+        case ip::RowKind::Unused: continue;
+        }
         std::vector<std::string> row;
         for (const PlanColumn column : columns) {
-            if (column == PlanColumn::Name) row.push_back(OrDash(VisibleControls(s.name)));
-            else if (column == PlanColumn::Requested) row.push_back(ip::Decimal(s.requested));
-            else row.push_back(OrDash(SubnetCell(s.prefix, column)));
+            if (column == PlanColumn::Name) row.push_back(OrDash(name));
+            else if (column == PlanColumn::Requested) row.push_back(OrDash(requested));
+            else row.push_back(OrDash(SubnetCell(planRow.prefix, column)));
         }
         table.Row(std::move(row));
     }

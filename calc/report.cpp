@@ -1,6 +1,6 @@
 #include "calc/report.h"
 
-#include "calc/facts.h"
+#include "calc/record.h"
 #include "calc/utf8.h"
 #include "calc/visible.h"
 #include "ip/prefix.h"
@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace calc {
 namespace {
@@ -76,25 +77,107 @@ std::vector<std::string> UnlessEmpty(std::string value)
 
 constexpr std::string_view kNoPrefix = "なし (連続していないマスクにはプレフィックスがありません)";
 
-// What the shown address and mask bits give beyond the window's fields.
-void AppendFacts(std::vector<ReportLine> &lines, std::uint32_t address, std::uint32_t mask)
+// The block's Japanese name, its RFC and whether it is globally reachable:
+// "共有アドレス空間 (RFC 6598、グローバルに到達できない)".
+std::string SpaceInJapanese(const ip::SpecialBlock &space)
 {
-    const NetworkFacts facts = FactsOf(address, mask);
-    std::string range(kNoPrefix);
-    if (facts.prefix == 32) {
-        range = Dotted(*facts.firstHost) + " (ホスト 1 つ)";
-    } else if (facts.prefix) {
-        range = Dotted(*facts.firstHost) + " - " + Dotted(*facts.lastHost);
-        if (facts.prefix == 31) range += " (ポイントツーポイント、RFC 3021)";
+    std::string detail(space.rfc);
+    const std::string_view reach = space.globallyReachable == ip::Flag::Yes  ? "グローバルに到達できる"
+                                   : space.globallyReachable == ip::Flag::No ? "グローバルに到達できない"
+                                                                             : "";
+    if (!detail.empty() && !reach.empty()) detail += "、";
+    detail += reach;
+    std::string text(space.japanese.empty() ? space.name : space.japanese);
+    if (!detail.empty()) text += " (" + detail + ")";
+    return text;
+}
+
+// The scope's name in Japanese beside the registry's own.
+std::string ScopeInJapanese(std::string_view scope)
+{
+    constexpr std::pair<std::string_view, std::string_view> kScopes[] = {
+        {"interface-local", "インターフェースローカル"}, {"link-local", "リンクローカル"},
+        {"realm-local", "レルムローカル"},              {"admin-local", "管理ローカル"},
+        {"site-local", "サイトローカル"},               {"organization-local", "組織ローカル"},
+        {"global", "グローバル"},                       {"reserved", "予約済み"},
+        {"unassigned", "未割り当て"},
+    };
+    for (const auto &[name, japanese] : kScopes)
+        if (name == scope) return std::string(japanese) + " (" + std::string(scope) + ")";
+    return std::string(scope);
+}
+
+// IPv6 as 16-bit groups of binary digits joined with ":", four groups a line.
+std::vector<std::string> GroupBits(ip::uint128 value)
+{
+    std::vector<std::string> lines(2);
+    for (int group = 0; group < 8; ++group) {
+        std::string &line = lines[static_cast<std::size_t>(group / 4)];
+        if (group % 4 != 0) line += ':';
+        const auto bits = static_cast<unsigned>(value >> (16 * (7 - group)) & 0xFFFF);
+        for (int bit = 15; bit >= 0; --bit) line += (bits >> bit & 1) != 0 ? '1' : '0';
     }
-    lines.push_back({"ホスト範囲", {range}, {}});
-    lines.push_back({"アドレス数", {facts.addresses}, {}});
-    lines.push_back({"ワイルドカードマスク(10進数)", {Dotted(~mask)}, {}});
-    lines.push_back({"アドレス空間", {SpaceInJapanese(*facts.space)}, {}});
-    lines.push_back({"逆引きゾーン", facts.prefix ? facts.reverseZones : std::vector<std::string>{std::string(kNoPrefix)},
-                     {}});
+    return lines;
+}
+
+std::string HostRange(const Record &record)
+{
+    if (!record.prefix) return std::string(kNoPrefix);
+    if (record.prefix->length == 32) return ip::Format(*record.firstHost) + " (ホスト 1 つ)";
+    std::string range = ip::Format(*record.firstHost) + " - " + ip::Format(*record.lastHost);
+    if (record.prefix->length == 31) range += " (ポイントツーポイント、RFC 3021)";
+    return range;
+}
+
+constexpr std::string_view kUsableHostsLabel = "使用可能なホスト数 (RFC 3021)";
+
+// The usable hosts, to stand beside the window's count: they differ for /31
+// and /32, which the window counts as no hosts.
+ReportLine UsableHosts(const Record &record)
+{
+    return {std::string(kUsableHostsLabel), {record.hosts ? *record.hosts : std::string(kNoPrefix)}, {}};
+}
+
+// What the record adds after the window's ten lines.
+void AppendV4(std::vector<ReportLine> &lines, const Record &record)
+{
+    const auto address = static_cast<std::uint32_t>(record.address.value);
+    const auto mask = static_cast<std::uint32_t>(record.mask);
+    lines.push_back({"ホスト範囲", {HostRange(record)}, {}});
+    lines.push_back({"アドレス数", {record.addresses}, {}});
+    lines.push_back({"ワイルドカードマスク(10進数)", {ip::Format(ip::Address{ip::Family::V4, ~mask})}, {}});
+    lines.push_back({"クラス", {std::string(1, *record.classful)}, {}});
+    lines.push_back({"アドレス空間", {SpaceInJapanese(*record.space)}, {}});
+    lines.push_back({"逆引きゾーン", record.prefix ? record.reverseZones : std::vector{std::string(kNoPrefix)}, {}});
+    if (record.reversePointer) lines.push_back({"逆引き名", {*record.reversePointer}, {}});
     lines.push_back({"IPアドレス(16進数)", {Hex(address)}, {}});
     lines.push_back({"IPアドレス(整数)", {std::to_string(address)}, {}});
+}
+
+std::vector<ReportLine> V6Lines(const Record &record)
+{
+    const ip::Prefix &prefix = *record.prefix; // IPv6 masks are all contiguous
+    std::vector<ReportLine> lines{{"IPv6アドレス", {ip::Format(record.address)}, {}}};
+    if (record.zone) lines.push_back({"ゾーン", {VisibleControls(*record.zone)}, {}});
+    lines.push_back({"IPv6アドレス(完全形)", {ip::FormatFull(record.address)}, {}});
+    lines.push_back({"プレフィックス長", {"/" + std::to_string(prefix.length)}, {}});
+    lines.push_back({"ネットワークアドレス", {ip::Format(prefix)}, {}});
+    lines.push_back({"最後のアドレス", {ip::Format(record.last)}, {}});
+    lines.push_back({"アドレス数", {record.addresses + " (2^" + std::to_string(128 - prefix.length) + ")"}, {}});
+    lines.push_back({"アドレス空間", {SpaceInJapanese(*record.space)}, {}});
+    if (!record.multicastScope.empty())
+        lines.push_back({"マルチキャストのスコープ", {ScopeInJapanese(record.multicastScope)}, {}});
+    if (record.embedded)
+        lines.push_back({"埋め込まれたIPv4アドレス",
+                         {ip::Format(record.embedded->address) + " (" + std::string(record.embedded->form) + ")"},
+                         {}});
+    lines.push_back({"逆引きゾーン", record.reverseZones, {}});
+    if (record.reversePointer) lines.push_back({"逆引き名", {*record.reversePointer}, {}});
+    const std::vector<std::string> maskBits = GroupBits(record.mask);
+    const std::vector<std::string> bits = GroupBits(record.address.value);
+    for (std::size_t i = 0; i < bits.size(); ++i)
+        lines.push_back({i == 0 ? "IPv6アドレス(2進数)" : "", {bits[i]}, maskBits[i]});
+    return lines;
 }
 
 } // namespace
@@ -134,11 +217,9 @@ std::string FormatReport(std::span<const ReportLine> lines, const BitMarks *mark
 
 namespace {
 
-// The window's ten lines, then what follows from the address and mask bits
-// where both rows are wholly shown.
-std::vector<ReportLine> ReportLines(const AddressSheet &sheet)
+// The window's ten lines as the fields stand.
+std::vector<ReportLine> WindowLines(const AddressSheet &sheet)
 {
-    const std::optional<std::uint32_t> address = ShownBits(sheet, kAddressBits);
     const std::optional<std::uint32_t> mask = ShownBits(sheet, kMaskBits);
     const std::string maskBits = mask ? Binary(*mask) : std::string();
     const auto row = [&](const WindowLine &line, bool binary) {
@@ -150,7 +231,7 @@ std::vector<ReportLine> ReportLines(const AddressSheet &sheet)
         const auto length = ip::MaskLength(ip::Family::V4, *mask);
         shownMask += length ? " (/" + std::to_string(*length) + ")" : std::string(" (連続していないマスク)");
     }
-    std::vector<ReportLine> lines{
+    return {
         row(kAddress, false),
         {std::string(kMask.label), UnlessEmpty(shownMask), {}},
         row(kNetwork, false),
@@ -162,15 +243,19 @@ std::vector<ReportLine> ReportLines(const AddressSheet &sheet)
         row(kAndBits, true),
         row(kOrBits, true),
     };
-    if (address && mask) AppendFacts(lines, *address, *mask);
-    return lines;
 }
 
-} // namespace
-
-std::string ResultReport(const AddressSheet &sheet, const BitMarks *marks)
+// The window's lines, the record's usable hosts beside its host count, and
+// the record's facts after them; where outputs are empty, a last line that
+// says so.
+std::string WithWindow(const AddressSheet &sheet, const Record *record, const BitMarks *marks)
 {
-    std::string report = FormatReport(ReportLines(sheet), marks);
+    std::vector<ReportLine> lines = WindowLines(sheet);
+    if (record) {
+        lines.insert(lines.begin() + 5, UsableHosts(*record));
+        AppendV4(lines, *record);
+    }
+    std::string report = FormatReport(lines, marks);
     const auto outputs = std::count_if(Fields().begin(), Fields().end(), [&](const FieldInfo &info) {
         return info.kind == FieldKind::Output;
     });
@@ -180,6 +265,27 @@ std::string ResultReport(const AddressSheet &sheet, const BitMarks *marks)
     if (shown == 0) report += "※計算結果は表示されていません。\n";
     else if (shown < outputs) report += "※表示されていない計算結果があります。\n";
     return report;
+}
+
+} // namespace
+
+std::string V4Report(const Record &record, const AddressSheet &window, const BitMarks *marks)
+{
+    return WithWindow(window, &record, marks);
+}
+
+std::string V6Report(const Record &record, const BitMarks *marks)
+{
+    return FormatReport(V6Lines(record), marks);
+}
+
+std::string ResultReport(const AddressSheet &sheet, const BitMarks *marks)
+{
+    const std::optional<std::uint32_t> address = ShownBits(sheet, kAddressBits);
+    const std::optional<std::uint32_t> mask = ShownBits(sheet, kMaskBits);
+    if (!address || !mask) return WithWindow(sheet, nullptr, marks);
+    const Record record = RecordOf(ip::Address{ip::Family::V4, *address}, *mask);
+    return WithWindow(sheet, &record, marks);
 }
 
 } // namespace calc

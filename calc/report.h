@@ -1,6 +1,7 @@
 // The results as plain text, for the clipboard and the command line.
 #pragma once
 
+#include "calc/record.h"
 #include "calc/sheet.h"
 
 #include <span>
@@ -32,13 +33,22 @@ struct BitMarks {
 // display width; the binary rows marked where marks are given.
 std::string FormatReport(std::span<const ReportLine> lines, const BitMarks *marks = nullptr);
 
-// The window's ten lines, labelled as in the window, octets joined with "."
-// and built from the field texts exactly as they stand, so that they can
-// only describe the inputs that are shown; then, where the address and mask
-// bits are wholly shown, what follows from them: the usable host range, the
-// number of addresses, the wildcard mask, the address space, the reverse
-// zones, and the address in hex and as an integer. Where outputs are empty
-// the last line says so. The binary rows marked where marks are given.
+// The IPv4 report: the window's ten lines, labelled as in the window, octets
+// joined with "." and built from the field texts of `window` exactly as they
+// stand, with the record's usable host count beside the window's; then the
+// record's usable host range, number of addresses, wildcard mask, class,
+// address space, reverse zones (and for a /32 its pointer name), and the
+// address in hex and as an integer. `window` holds the window's calculation
+// of the record's address and mask. Where outputs are empty the last line
+// says so. The binary rows marked where marks are given.
+std::string V4Report(const Record &record, const AddressSheet &window, const BitMarks *marks = nullptr);
+
+// The IPv6 report in the same style, from the record alone.
+std::string V6Report(const Record &record, const BitMarks *marks = nullptr);
+
+// The window's report, for the clipboard: V4Report of the record of the
+// address and mask bits that the window shows, or, where either row is not
+// wholly shown, the window's ten lines alone.
 std::string ResultReport(const AddressSheet &sheet, const BitMarks *marks = nullptr);
 
 } // namespace calc

@@ -1,84 +1,47 @@
 #include "cli/answer.h"
 
-#include "calc/facts.h"
+#include "calc/record.h"
 #include "calc/run.h"
-#include "calc/visible.h"
 #include "ip/prefix.h"
 #include "ip/registry.h"
-#include "ip/reverse.h"
 
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 namespace cli {
 namespace {
 
-std::uint32_t Value(const calc::Octets &octets)
+calc::Record RecordOf(const Target &target)
 {
-    return ip::ValueOf(octets);
+    if (const auto *v6 = std::get_if<V6Address>(&target))
+        return calc::RecordOf(v6->address, ip::Mask(ip::Family::V6, v6->length.value_or(128)),
+                              v6->zone.empty() ? std::nullopt : std::optional(v6->zone));
+    const auto &v4 = std::get<calc::ParsedAddress>(target);
+    return calc::RecordOf(ip::Address{ip::Family::V4, ip::ValueOf(v4.address)}, ip::ValueOf(v4.mask.value_or(calc::InitialMask())));
 }
 
-ip::Prefix PrefixOf(const V6Address &target)
+// The text quoted and escaped at the end of `out`.
+void AppendQuoted(std::string &out, std::string_view text)
 {
-    return ip::Prefix::Of(target.address, target.length.value_or(128));
-}
-
-// IPv6 as 16-bit groups of binary digits joined with ":", four groups a line.
-std::vector<std::string> GroupBits(ip::uint128 value)
-{
-    std::vector<std::string> lines(2);
-    for (int group = 0; group < 8; ++group) {
-        std::string &line = lines[static_cast<std::size_t>(group / 4)];
-        if (group % 4 != 0) line += ':';
-        const auto bits = static_cast<unsigned>(value >> (16 * (7 - group)) & 0xFFFF);
-        for (int bit = 15; bit >= 0; --bit) line += (bits >> bit & 1) != 0 ? '1' : '0';
+    out += '"';
+    std::size_t plain = 0; // the start of the run that needs no escape
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text, plain, i - plain);
+        plain = i + 1;
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else {
+            out += "\\u00";
+            out += ip::kHexDigits[c >> 4];
+            out += ip::kHexDigits[c & 0xF];
+        }
     }
-    return lines;
-}
-
-// The scope's name in Japanese beside the registry's own.
-std::string ScopeInJapanese(std::string_view scope)
-{
-    constexpr std::pair<std::string_view, std::string_view> kScopes[] = {
-        {"interface-local", "インターフェースローカル"}, {"link-local", "リンクローカル"},
-        {"realm-local", "レルムローカル"},              {"admin-local", "管理ローカル"},
-        {"site-local", "サイトローカル"},               {"organization-local", "組織ローカル"},
-        {"global", "グローバル"},                       {"reserved", "予約済み"},
-        {"unassigned", "未割り当て"},
-    };
-    for (const auto &[name, japanese] : kScopes)
-        if (name == scope) return std::string(japanese) + " (" + std::string(scope) + ")";
-    return std::string(scope);
-}
-
-std::string V6Report(const V6Address &target, const calc::BitMarks *marks)
-{
-    const ip::Prefix prefix = PrefixOf(target);
-    const ip::SpecialBlock &space = ip::AddressSpace(target.address);
-    const int hostBits = 128 - prefix.length;
-    std::vector<calc::ReportLine> lines{
-        {"IPv6アドレス", {ip::Format(target.address)}, {}},
-    };
-    if (!target.zone.empty()) lines.push_back({"ゾーン", {calc::VisibleControls(target.zone)}, {}});
-    lines.insert(lines.end(), {
-        {"IPv6アドレス(完全形)", {ip::FormatFull(target.address)}, {}},
-        {"プレフィックス長", {"/" + std::to_string(prefix.length)}, {}},
-        {"ネットワークアドレス", {ip::Format(prefix)}, {}},
-        {"最後のアドレス", {ip::Format(ip::Last(prefix))}, {}},
-        {"アドレス数", {ip::AddressCount(prefix) + " (2^" + std::to_string(hostBits) + ")"}, {}},
-        {"アドレス空間", {calc::SpaceInJapanese(space)}, {}},
-    });
-    if (const std::string_view scope = ip::MulticastScope(target.address); !scope.empty())
-        lines.push_back({"マルチキャストのスコープ", {ScopeInJapanese(scope)}, {}});
-    if (const auto embedded = ip::Embedded(target.address))
-        lines.push_back({"埋め込まれたIPv4アドレス",
-                         {ip::Format(embedded->address) + " (" + std::string(embedded->form) + ")"},
-                         {}});
-    lines.push_back({"逆引きゾーン", ip::ReverseZones(prefix), {}});
-    const std::vector<std::string> maskBits = GroupBits(ip::Mask(ip::Family::V6, prefix.length));
-    const std::vector<std::string> bits = GroupBits(target.address.value);
-    for (std::size_t i = 0; i < bits.size(); ++i)
-        lines.push_back({i == 0 ? "IPv6アドレス(2進数)" : "", {bits[i]}, maskBits[i]});
-    return calc::FormatReport(lines, marks);
+    out.append(text, plain, std::string_view::npos);
+    out += '"';
 }
 
 } // namespace
@@ -87,132 +50,125 @@ std::string JsonQuoted(std::string_view text)
 {
     std::string quoted;
     quoted.reserve(text.size() + 2);
-    quoted += '"';
-    std::size_t plain = 0; // the start of the run that needs no escape
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
-        quoted.append(text, plain, i - plain);
-        plain = i + 1;
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += static_cast<char>(c);
-        } else {
-            quoted += "\\u00";
-            quoted += ip::kHexDigits[c >> 4];
-            quoted += ip::kHexDigits[c & 0xF];
-        }
-    }
-    quoted.append(text, plain, std::string_view::npos);
-    return quoted += '"';
+    AppendQuoted(quoted, text);
+    return quoted;
 }
 
 namespace {
 
+// One object written as it is built, each value straight into its text: a
+// line of standard input costs no string for each of its values.
 class Object {
 public:
+    Object() { text_.reserve(512); }
     Object &Raw(std::string_view key, std::string_view value)
     {
-        text_ += text_.empty() ? "{" : ",";
-        text_ += JsonQuoted(key);
-        text_ += ':';
+        Key(key);
         text_ += value;
         return *this;
     }
-    Object &String(std::string_view key, std::string_view value) { return Raw(key, JsonQuoted(value)); }
+    Object &String(std::string_view key, std::string_view value)
+    {
+        Key(key);
+        AppendQuoted(text_, value);
+        return *this;
+    }
     Object &Optional(std::string_view key, const std::optional<std::string> &value)
     {
         return value ? String(key, *value) : Raw(key, "null");
     }
     Object &Strings(std::string_view key, const std::vector<std::string> &values)
     {
-        std::string array = "[";
-        for (const std::string &value : values) {
-            if (array.size() > 1) array += ',';
-            array += JsonQuoted(value);
+        Key(key);
+        text_ += '[';
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (i > 0) text_ += ',';
+            AppendQuoted(text_, values[i]);
         }
-        return Raw(key, array + "]");
+        text_ += ']';
+        return *this;
+    }
+    Object &Address(std::string_view key, const std::optional<ip::Address> &address)
+    {
+        return address ? String(key, ip::Format(*address)) : Raw(key, "null");
     }
     Object &Space(const ip::SpecialBlock &space)
     {
         String("space", space.name);
         if (space.rfc.empty()) Raw("rfc", "null");
         else String("rfc", space.rfc);
-        return Raw("globally_reachable", space.globallyReachable == ip::Flag::Yes  ? "true"
-                                         : space.globallyReachable == ip::Flag::No ? "false"
-                                                                                   : "null");
+        Raw("globally_reachable", space.globallyReachable == ip::Flag::Yes  ? "true"
+                                  : space.globallyReachable == ip::Flag::No ? "false"
+                                                                            : "null");
+        return String("category", ip::Token(space.category));
     }
-    std::string Line() const { return text_ + "}\n"; }
+    std::string Line() &&
+    {
+        text_ += "}\n";
+        return std::move(text_);
+    }
 
 private:
+    // The keys are this program's own words, which need no escape.
+    void Key(std::string_view key)
+    {
+        text_ += text_.empty() ? "{\"" : ",\"";
+        text_ += key;
+        text_ += "\":";
+    }
+
     std::string text_;
 };
 
-std::string V4Json(const calc::ParsedAddress &target)
+std::string Json(const calc::Record &record)
 {
-    const std::uint32_t address = Value(target.address);
-    const std::uint32_t mask = Value(target.mask.value_or(calc::InitialMask()));
-    const calc::NetworkFacts facts = calc::FactsOf(address, mask);
-    const auto dotted = [](const std::optional<std::uint32_t> &value) -> std::optional<std::string> {
-        if (!value) return std::nullopt;
-        return calc::Dotted(*value);
-    };
+    const bool v4 = record.address.family == ip::Family::V4;
     Object object;
-    object.Raw("version", "4").String("address", calc::Dotted(address));
-    object.Raw("prefix", facts.prefix ? std::to_string(*facts.prefix) : "null");
-    object.String("network", calc::Dotted(facts.network));
-    object.Optional("cidr", facts.prefix ? std::optional(calc::Dotted(facts.network) + "/" +
-                                                         std::to_string(*facts.prefix))
-                                         : std::nullopt);
-    object.String("mask", calc::Dotted(mask)).String("last", calc::Dotted(facts.last));
-    object.Optional("first_host", dotted(facts.firstHost)).Optional("last_host", dotted(facts.lastHost));
-    object.String("addresses", facts.addresses).Optional("hosts", facts.hosts);
-    object.Space(*facts.space).Strings("reverse_zones", facts.reverseZones);
-    object.String("wildcard", calc::Dotted(~mask));
-    if (facts.broadcast) object.String("broadcast", calc::Dotted(facts.last));
-    object.String("hex", calc::Hex(address)).String("integer", std::to_string(address));
-    return object.Line();
-}
-
-std::string V6Json(const V6Address &target)
-{
-    const ip::Prefix prefix = PrefixOf(target);
-    const std::string last = ip::Format(ip::Last(prefix));
-    const std::string count = ip::AddressCount(prefix);
-    Object object;
-    object.Raw("version", "6").String("address", ip::Format(target.address));
-    if (!target.zone.empty()) object.String("zone", target.zone);
-    object.Raw("prefix", std::to_string(prefix.length)).String("network", ip::Format(prefix.network));
-    object.String("cidr", ip::Format(prefix));
-    object.String("mask", ip::Format(ip::Address{ip::Family::V6, ip::Mask(ip::Family::V6, prefix.length)}));
-    object.String("last", last).String("first_host", ip::Format(prefix.network)).String("last_host", last);
-    object.String("addresses", count).String("hosts", count);
-    object.Space(ip::AddressSpace(target.address)).Strings("reverse_zones", ip::ReverseZones(prefix));
-    object.String("full", ip::FormatFull(target.address));
-    if (const std::string_view scope = ip::MulticastScope(target.address); !scope.empty())
-        object.String("multicast_scope", scope);
-    if (const auto embedded = ip::Embedded(target.address)) {
-        object.String("embedded_ipv4", ip::Format(embedded->address));
-        object.String("embedded_form", embedded->form);
+    object.Raw("version", v4 ? "4" : "6").String("address", ip::Format(record.address));
+    if (record.zone) object.String("zone", *record.zone);
+    object.Raw("prefix", record.prefix ? std::to_string(record.prefix->length) : "null");
+    object.String("network", ip::Format(record.network));
+    object.Optional("cidr", record.prefix ? std::optional(ip::Format(*record.prefix)) : std::nullopt);
+    object.String("mask", ip::Format(ip::Address{record.address.family, record.mask}));
+    object.String("last", ip::Format(record.last));
+    object.Address("first_host", record.firstHost).Address("last_host", record.lastHost);
+    object.String("addresses", record.addresses).Optional("hosts", record.hosts);
+    if (record.windowHosts) object.String("window_hosts", *record.windowHosts);
+    object.Space(*record.space).Strings("reverse_zones", record.reverseZones);
+    if (record.reversePointer) object.String("reverse_pointer", *record.reversePointer);
+    if (v4) {
+        const auto address = static_cast<std::uint32_t>(record.address.value);
+        object.String("class", std::string_view(&*record.classful, 1));
+        object.String("wildcard", ip::Format(ip::Address{ip::Family::V4, ~static_cast<std::uint32_t>(record.mask)}));
+        if (record.broadcast) object.String("broadcast", ip::Format(record.last));
+        object.String("hex", calc::Hex(address)).String("integer", std::to_string(address));
+        return std::move(object).Line();
     }
-    return object.Line();
+    object.String("full", ip::FormatFull(record.address));
+    if (!record.multicastScope.empty()) object.String("multicast_scope", record.multicastScope);
+    if (record.embedded) {
+        object.String("embedded_ipv4", ip::Format(record.embedded->address));
+        object.String("embedded_form", record.embedded->form);
+    }
+    return std::move(object).Line();
 }
 
 } // namespace
 
 std::string TextReport(const Target &target, const calc::BitMarks *marks)
 {
-    if (const auto *v6 = std::get_if<V6Address>(&target)) return V6Report(*v6, marks);
-    calc::TableSheet sheet;
-    calc::WriteInputs(sheet, std::get<calc::ParsedAddress>(target));
-    calc::RunCalculation(sheet);
-    return calc::ResultReport(sheet, marks);
+    const calc::Record record = RecordOf(target);
+    const auto *v4 = std::get_if<calc::ParsedAddress>(&target);
+    if (!v4) return calc::V6Report(record, marks);
+    calc::TableSheet window;
+    calc::WriteInputs(window, *v4);
+    calc::RunCalculation(window);
+    return calc::V4Report(record, window, marks);
 }
 
 std::string JsonReport(const Target &target)
 {
-    if (const auto *v6 = std::get_if<V6Address>(&target)) return V6Json(*v6);
-    return V4Json(std::get<calc::ParsedAddress>(target));
+    return Json(RecordOf(target));
 }
 
 } // namespace cli

@@ -9,10 +9,14 @@
 
 namespace cli {
 
+// Both are written from the one record of the target (calc::Record): IPv4
+// with the window's initial mask where none is given, IPv6 /128 where no
+// length is given.
+
 // The report, one item a line, ending in a line break; the binary rows
-// marked where marks are given. IPv4 is the window's report of the address,
-// calculated with the window's initial mask where none is given; IPv6 a
-// report of its own in the same style, /128 where no length is given.
+// marked where marks are given. IPv4 leads with the window's ten lines from
+// the window's calculation of the address; IPv6 has a report of its own in
+// the same style.
 std::string TextReport(const Target &target, const calc::BitMarks *marks);
 
 // One JSON object on one line, with its line break.

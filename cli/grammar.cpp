@@ -60,6 +60,7 @@ private:
     void TakeTarget(bool window);
     void TakeNetwork(std::string_view option, std::string_view example);
     void TakeItems(bool noneMeansInput);
+    void TakeFiles();
 
     Command command_;
     std::optional<Action> chosen_;
@@ -68,6 +69,12 @@ private:
     bool version_ = false;
     std::string jsonSpelled_;
     std::string mergeModifier_; // --ranges or --exclude, which go with --merge alone
+    std::string usedSpelled_;   // --used, which goes with --plan and --free
+    std::string lengthSpelled_; // --length, which goes with --free
+    std::string freeLengthText_;
+    std::string grepModifier_;  // --invert-match or --label, which go with --grep alone
+    bool dashV_ = false;        // -v: --invert-match with --grep, as in grep, and --version without
+    std::optional<std::string_view> grepSet_; // --grep=SET
     std::string refusal_;       // the first word refused
     std::string conflict_;      // the first two actions that exclude each other
     std::vector<std::string> operands_;
@@ -132,8 +139,10 @@ void Reader::Option(std::string_view spelled, std::string_view name, std::option
         if (flag()) Choose(Action::Print, spelled);
     } else if (name == "help" || name == "h") {
         if (flag()) help_ = true;
-    } else if (name == "version" || name == "v") {
+    } else if (name == "version") {
         if (flag()) version_ = true;
+    } else if (name == "v") {
+        if (flag()) dashV_ = true;
     } else if (name == "json") {
         if (flag()) {
             command_.json = true;
@@ -145,6 +154,16 @@ void Reader::Option(std::string_view spelled, std::string_view name, std::option
         else if (*attached == "auto") command_.colour = Colour::Auto;
         else if (*attached == "never") command_.colour = Colour::Never;
         else Refuse(Quoted(std::string(spelled) + "=" + std::string(*attached)) + " の値は auto、always、never のどれかです。");
+    } else if (name == "invert-match" || name == "label") {
+        if (flag()) {
+            (name == "label" ? command_.label : command_.invert) = true;
+            grepModifier_ = spelled;
+        }
+    } else if (name == "grep") {
+        // The set is its value where attached, otherwise the first operand,
+        // so that -v and --label may stand between, as grep's options do.
+        Choose(Action::Grep, spelled);
+        grepSet_ = attached;
     } else if (name == "split" || name == "plan" || name == "contains") {
         const auto value = Value(spelled, attached, i, argc, argv);
         if (!value) return;
@@ -160,6 +179,18 @@ void Reader::Option(std::string_view spelled, std::string_view name, std::option
         }
     } else if (name == "merge") {
         if (flag()) Choose(Action::Merge, spelled);
+    } else if (name == "free") {
+        if (flag()) Choose(Action::Free, spelled);
+    } else if (name == "used") {
+        if (const auto value = Value(spelled, attached, i, argc, argv)) {
+            command_.used.emplace_back(*value);
+            usedSpelled_ = spelled;
+        }
+    } else if (name == "length") {
+        if (const auto value = Value(spelled, attached, i, argc, argv)) {
+            freeLengthText_ = *value;
+            lengthSpelled_ = spelled;
+        }
     } else if (name == "ranges") {
         if (flag()) {
             command_.ranges = true;
@@ -246,9 +277,32 @@ void Reader::TakeItems(bool noneMeansInput)
     }
 }
 
+void Reader::TakeFiles()
+{
+    auto files = operands_.begin();
+    if (grepSet_) {
+        command_.set = *grepSet_;
+    } else if (files != operands_.end()) {
+        command_.set = *files++;
+    } else {
+        Refuse("--grep には集合が要ります（yonamiru --grep 10.0.0.0/8,2001:db8::/32 access.log、@ファイル、- で標準入力）。");
+        return;
+    }
+    command_.items.assign(files, operands_.end());
+    if (command_.set == "-" &&
+        (command_.items.empty() || std::find(command_.items.begin(), command_.items.end(), "-") != command_.items.end()))
+        Refuse("--grep - は集合を標準入力から読むので、行はファイルから読みます（yonamiru --grep - access.log < networks.txt）。");
+    else if (command_.invert && command_.label)
+        Refuse("-v の行には集合のアドレスがないので、--label は付けられません。");
+}
+
 void Reader::Resolve()
 {
     if (!refusal_.empty()) return;
+    if (dashV_) {
+        if (chosen_ == Action::Grep) command_.invert = true;
+        else version_ = true;
+    }
     if (help_ || version_) {
         command_.action = help_ ? Action::Help : Action::Version;
         return;
@@ -264,9 +318,25 @@ void Reader::Resolve()
         }
         chosen_ = Action::Merge;
     }
+    if (!grepModifier_.empty() && chosen_ != Action::Grep) {
+        Refuse(Quoted(grepModifier_) + " は --grep と使います。");
+        return;
+    }
     command_.action = chosen_.value_or(Action::Window);
+    if (command_.json && command_.action == Action::Grep) {
+        Refuse(Quoted(jsonSpelled_) + " は --grep と使えません。--grep は行をそのまま書きます。");
+        return;
+    }
     if (command_.json && command_.action == Action::Window) {
-        Refuse(Quoted(jsonSpelled_) + " は --print、--split、--plan、--merge、--contains と使います。");
+        Refuse(Quoted(jsonSpelled_) + " は --print、--split、--plan、--merge、--contains、--free と使います。");
+        return;
+    }
+    if (!usedSpelled_.empty() && command_.action != Action::Plan && command_.action != Action::Free) {
+        Refuse(Quoted(usedSpelled_) + " は --plan か --free と使います。");
+        return;
+    }
+    if (!lengthSpelled_.empty() && command_.action != Action::Free) {
+        Refuse(Quoted(lengthSpelled_) + " は --free と使います（--split の長さは --split 26 のように）。");
         return;
     }
     switch (command_.action) {
@@ -277,11 +347,32 @@ void Reader::Resolve()
         TakeNetwork("--split", "26 10.0.0.0/22");
         break;
     case Action::Plan:
+        if (requestsText_.starts_with('@')) {
+            command_.planFile = requestsText_.substr(1);
+            if (command_.planFile.empty()) Refuse("--plan @ の後には計画ファイルの名前が要ります（yonamiru --plan @plan.txt）。");
+            else if (!operands_.empty())
+                Refuse("--plan @ファイル はネットワークをファイルから読みます（" + Quoted(Joined(operands_)) +
+                       " は要りません）。");
+            break;
+        }
         ReadRequests(requestsText_);
         TakeNetwork("--plan", "sales=500,lab=120,60 10.0.0.0/22");
         break;
+    case Action::Free:
+        if (!lengthSpelled_.empty()) {
+            // As --split reads its length: N, /N or an IPv4 mask.
+            const auto length = ip::ParseSplitLength(freeLengthText_);
+            if (!length) {
+                Refuse(calc::Refusal(freeLengthText_, length.Why()));
+                break;
+            }
+            command_.freeLength = length->length;
+        }
+        TakeNetwork("--free", "10.0.0.0/22 --used 10.0.0.0/24");
+        break;
     case Action::Merge: TakeItems(true); break;
     case Action::Contains: TakeItems(false); break;
+    case Action::Grep: TakeFiles(); break;
     case Action::Help:
     case Action::Version:
     case Action::Refuse: break;

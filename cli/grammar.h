@@ -24,6 +24,8 @@ enum class Action : std::uint8_t {
     Plan,     // subnets for host counts carved out of a network
     Merge,    // the fewest prefixes (or ranges) that cover the items
     Contains, // the items that lie inside a set
+    Free,     // the prefixes of a network outside the used addresses
+    Grep,     // the lines of text that hold an address in a set
     Help,
     Version,
     Refuse, // `message` says why; the exit code is 2
@@ -52,11 +54,26 @@ struct Command {
     bool lengthAsMask = false;
     // Plan: the requests in the order given.
     std::vector<ip::Request> requests;
-    // Contains: the set as given (items separated by commas).
+    // Plan: the plan file of --plan @FILE, which gives the requests, the
+    // network, the used addresses and the fixed subnets; empty without one.
+    std::string planFile;
+    // Plan and Free: the sets of --used as given (items separated by
+    // commas, @FILE or -), in order.
+    std::vector<std::string> used;
+    // Free: the length of --length, the first free prefix of which is asked.
+    std::optional<int> freeLength;
+    // Contains: the set as given (items separated by commas); Grep: the set
+    // as given (items, `@FILE` or `-`).
     std::string set;
-    // Split and Plan: the one network; Merge and Contains: the items, as
-    // given, `-` left out.
+    // Split, Plan (without a file) and Free: the one network; Merge and
+    // Contains: the items, as given, `-` left out; Grep: the files, as
+    // given, `-` among them.
     std::vector<std::string> items;
+    // Grep: write the lines with no address in the set (-v).
+    bool invert = false;
+    // Grep: each entry of the set is an item and a label, and each line is
+    // written after the label and network of its address.
+    bool label = false;
     // Merge: the items taken out.
     std::vector<std::string> exclude;
     // Merge: write ranges "A-B" instead of prefixes.

@@ -3,6 +3,7 @@
 #include "calc/refusal.h"
 #include "cli/lines.h"
 #include "cli/answer.h"
+#include "cli/grep.h"
 #include "cli/output.h"
 #include "cli/sets.h"
 #include "cli/terminal.h"
@@ -142,7 +143,9 @@ int Run(const Command &command)
     case Action::Split:
     case Action::Plan:
     case Action::Merge:
-    case Action::Contains: return RunSets(command);
+    case Action::Contains:
+    case Action::Free: return RunSets(command);
+    case Action::Grep: return RunGrep(command);
     case Action::Window: break;
     }
     return 2;

@@ -10,14 +10,19 @@
 #include "cli/terminal.h"
 #include "ip/plan.h"
 #include "ip/grammar.h"
+#include "ip/plan_file.h"
 #include "ip/set.h"
 
 #include <algorithm>
 #include <array>
 #include <malloc.h>
 #include <memory_resource>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
+#include <span>
+#include <variant>
 #include <vector>
 
 namespace cli {
@@ -29,18 +34,22 @@ public:
     void Say(const std::string &sentence) const { WriteInLocale(stderr, "yonamiru: " + sentence + "\n"); }
 
     // An item the grammar refused, named with its line where it comes from
-    // standard input (line 0 for an argument).
-    void BadItem(std::string_view text, std::size_t line, const ip::Reason &reason) const
+    // standard input or a file (line 0 for an argument).
+    void BadItem(std::string_view text, std::size_t line, const ip::Reason &reason,
+                 std::string_view source = "標準入力の") const
     {
-        Say(Where(line) + calc::Refusal(text, reason));
+        Say(Where(line, source) + calc::Refusal(text, reason));
     }
 
-    void Overlong(std::size_t line) const { Say(Where(line) + OverlongSaying()); }
+    void Overlong(std::size_t line, std::string_view source = "標準入力の") const
+    {
+        Say(Where(line, source) + OverlongSaying());
+    }
 
 private:
-    static std::string Where(std::size_t line)
+    static std::string Where(std::size_t line, std::string_view source)
     {
-        return line == 0 ? std::string() : "標準入力の " + std::to_string(line) + " 行目: ";
+        return line == 0 ? std::string() : std::string(source) + " " + std::to_string(line) + " 行目: ";
     }
 };
 
@@ -163,6 +172,92 @@ std::optional<ip::Prefix> ReadNetwork(const Command &command, const Messages &me
         return std::nullopt;
     }
     return *network;
+}
+
+// A file's whole text, or the errno of a failed open or read.
+std::variant<std::string, int> ReadFile(const std::string &path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    std::string text;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int error = errno;
+            close(fd);
+            return error;
+        }
+        if (got == 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(fd);
+    return text;
+}
+
+// The items of a set argument as ranges, in order, each bad one said.
+class RangeList : public ItemSink {
+public:
+    RangeList(std::vector<ip::Range> &ranges, const Messages &messages) : ranges_(ranges), messages_(messages) {}
+    // Where the items come from, as "標準入力の", for a bad one's message;
+    // none for an argument.
+    void From(std::string source) { source_ = std::move(source); }
+    bool Bad() const { return bad_; }
+
+    void Item(std::string_view text, std::size_t line) override
+    {
+        if (const auto range = ip::ParseItem(text)) {
+            ranges_.push_back(*range);
+        } else {
+            bad_ = true;
+            messages_.BadItem(text, source_.empty() ? 0 : line, range.Why(), source_);
+        }
+    }
+
+    void Overlong(std::size_t line) override
+    {
+        bad_ = true;
+        messages_.Overlong(line, source_);
+    }
+
+private:
+    std::vector<ip::Range> &ranges_;
+    const Messages &messages_;
+    std::string source_;
+    bool bad_ = false;
+};
+
+// The addresses of --used: each set argument is items separated by commas,
+// blanks or line breaks, @FILE for a file of them, or - for standard input.
+// Nothing after a bad item or a file that cannot be read, each said.
+std::optional<std::vector<ip::Range>> ReadUsed(const Command &command, const Messages &messages)
+{
+    std::vector<ip::Range> ranges;
+    RangeList list(ranges, messages);
+    for (const std::string &set : command.used) {
+        if (set == "-") {
+            list.From("標準入力の");
+            if (const int error = ReadItems(STDIN_FILENO, list); error != 0) {
+                messages.Say(std::string("標準入力を読めません: ") + std::strerror(error));
+                return std::nullopt;
+            }
+        } else if (set.starts_with('@')) {
+            const std::string path = set.substr(1);
+            const auto text = ReadFile(path);
+            if (const int *error = std::get_if<int>(&text)) {
+                messages.Say(calc::Quoted(path) + " を読めません: " + std::strerror(*error));
+                return std::nullopt;
+            }
+            list.From(calc::VisibleControls(path) + " の");
+            ScanItems(std::get<std::string>(text), list);
+        } else {
+            list.From({});
+            ScanItems(set, list);
+        }
+    }
+    if (list.Bad()) return std::nullopt;
+    return ranges;
 }
 
 int RunSplit(const Command &command, const Messages &messages)
@@ -337,58 +432,137 @@ void WritePlanJson(const ip::Plan &plan, Output &out)
 {
     out.Append("{\n  \"network\": \"");
     out.Append(plan.network);
-    out.Append("\",\n  \"subnets\": [");
-    bool first = true;
-    for (const ip::PlannedSubnet &s : plan.subnets) {
-        const ip::Range hosts = ip::HostRange(s.prefix);
-        out.Append(first ? "\n    {\n      \"name\": " : ",\n    {\n      \"name\": ");
-        first = false;
-        if (s.name.empty()) out.Append("null");
-        else out.AppendJsonString(s.name);
-        const auto field = [&](std::string_view key, const auto &value) {
-            out.Append(",\n      \"");
-            out.Append(key);
-            out.Append("\": \"");
-            out.Append(value);
-            out.Append('"');
-        };
+    out.Append('"');
+    const auto field = [&](std::string_view key, const auto &value) {
+        out.Append(",\n      \"");
+        out.Append(key);
+        out.Append("\": \"");
+        out.Append(value);
+        out.Append('"');
+    };
+    const auto name = [&](std::string_view key, const std::string &text) {
+        out.Append("\n    {\n      \"");
+        out.Append(key);
+        out.Append("\": ");
+        if (text.empty()) out.Append("null");
+        else out.AppendJsonString(text);
+    };
+    const auto subnet = [&](const ip::Prefix &prefix) {
+        const ip::Range hosts = ip::HostRange(prefix);
+        field("cidr", prefix);
+        field("first_host", hosts.first);
+        field("last_host", hosts.last);
+        if (prefix.network.family == ip::Family::V4) field("broadcast", ip::Last(prefix));
+        out.Append(",\n      \"hosts\": \"");
+        out.AppendDecimal(ip::UsableHosts(prefix));
+        out.Append("\"\n    }");
+    };
+    // Each array on lines of its own, an empty one as [].
+    const auto array = [&](std::string_view key, const auto &items, const auto &write) {
+        out.Append(",\n  \"");
+        out.Append(key);
+        out.Append("\": [");
+        bool first = true;
+        for (const auto &item : items) {
+            if (!first) out.Append(',');
+            first = false;
+            write(item);
+        }
+        out.Append(first ? "]" : "\n  ]");
+    };
+    array("subnets", plan.subnets, [&](const ip::PlannedSubnet &s) {
+        name("name", s.name);
         out.Append(",\n      \"requested\": \"");
         out.AppendDecimal(s.requested);
         out.Append('"');
-        field("cidr", s.prefix);
-        field("first_host", hosts.first);
-        field("last_host", hosts.last);
-        if (s.prefix.network.family == ip::Family::V4) field("broadcast", ip::Last(s.prefix));
-        out.Append(",\n      \"hosts\": \"");
-        out.AppendDecimal(ip::UsableHosts(s.prefix));
-        out.Append("\"\n    }");
-    }
-    out.Append(first ? "],\n  \"unused\": [" : "\n  ],\n  \"unused\": [");
-    first = true;
-    for (const ip::Prefix &p : plan.unused) {
-        out.Append(first ? "\n    \"" : ",\n    \"");
-        first = false;
+        subnet(s.prefix);
+    });
+    array("used", plan.used, [&](const ip::NamedPrefix &u) {
+        name("label", u.name);
+        field("cidr", u.prefix);
+        out.Append("\n    }");
+    });
+    array("fixed", plan.fixed, [&](const ip::NamedPrefix &f) {
+        name("name", f.name);
+        subnet(f.prefix);
+    });
+    array("unused", plan.unused, [&](const ip::Prefix &p) {
+        out.Append("\n    \"");
         out.Append(p);
         out.Append('"');
-    }
-    out.Append(first ? "]\n}\n" : "\n  ]\n}\n");
+    });
+    out.Append("\n}\n");
+}
+
+// The sentence for a plan that does not fit.
+std::string ShortfallText(const ip::Shortfall &shortfall, const ip::Prefix &network,
+                          std::span<const ip::Request> requests)
+{
+    const auto named = [&](std::size_t i) {
+        const ip::Request &r = requests[i];
+        return (r.name.empty() ? std::string() : calc::VisibleControls(r.name) + " の ") + ip::Decimal(r.hosts) +
+               " ホスト";
+    };
+    const std::string net = ip::Format(network);
+    if (shortfall.unplaced)
+        return "この計画には " + shortfall.needed + " 個のアドレスが要り、" + net + " の空きは " + shortfall.available +
+               " 個ありますが、空きが分かれていて " + named(*shortfall.unplaced) + "のサブネットを置ける揃った場所がありません。";
+    std::string why;
+    if (shortfall.refused)
+        why = "（" + named(*shortfall.refused) + "は " +
+              (network.network.family == ip::Family::V4 ? "IPv4" : "IPv6") + " のどのサブネットにも入りません）";
+    const std::string room = shortfall.available == shortfall.size
+                                 ? net + " には " + shortfall.available + " 個しかありません"
+                                 : net + " の空きは使用中と固定を除いて " + shortfall.available + " 個しかありません";
+    return "この計画には " + shortfall.needed + " 個のアドレスが要りますが、" + room + why + "。";
 }
 
 int RunPlan(const Command &command, const Messages &messages)
 {
-    const auto network = ReadNetwork(command, messages);
-    if (!network) return 2;
-    const auto planned = ip::PlanSubnets(*network, command.requests);
-    if (const auto *shortfall = std::get_if<ip::Shortfall>(&planned)) {
-        std::string why;
-        if (shortfall->refused) {
-            const ip::Request &r = command.requests[*shortfall->refused];
-            why = "（" + (r.name.empty() ? std::string() : calc::VisibleControls(r.name) + " の ") +
-                  ip::Decimal(r.hosts) + " ホストは " +
-                  (network->network.family == ip::Family::V4 ? "IPv4" : "IPv6") + " のどのサブネットにも入りません）";
+    ip::PlanContent content;
+    std::optional<ip::PlanDocument> document;
+    const std::string file = calc::VisibleControls(command.planFile);
+    const auto at = [&](std::size_t line) { return file + ":" + std::to_string(line) + ": "; };
+    if (!command.planFile.empty()) {
+        const auto text = ReadFile(command.planFile);
+        if (const int *error = std::get_if<int>(&text)) {
+            messages.Say(calc::Quoted(command.planFile) + " を読めません: " + std::strerror(*error));
+            return 2;
         }
-        messages.Say("この計画には " + shortfall->needed + " 個のアドレスが要りますが、" + ip::Format(*network) +
-                     " には " + shortfall->available + " 個しかありません" + why + "。");
+        auto read = ip::PlanDocument::Read(std::get<std::string>(text));
+        if (const auto *bad = std::get_if<ip::PlanFileError>(&read)) {
+            messages.Say(at(bad->line) + (bad->why ? calc::Refusal(bad->given, *bad->why) : bad->reason));
+            return 2;
+        }
+        document = std::get<ip::PlanDocument>(std::move(read));
+        content = document->Content();
+        if (!content.network) {
+            messages.Say(file + " には network の行がありません（network 10.0.0.0/22 のように）。");
+            return 2;
+        }
+    } else {
+        content.network = ReadNetwork(command, messages);
+        if (!content.network) return 2;
+        content.requests = command.requests;
+    }
+    const std::size_t usedInFile = content.used.size();
+    const auto used = ReadUsed(command, messages);
+    if (!used) return 2;
+    for (const ip::Range &r : *used) content.used.push_back(ip::UsedItem{r, {}});
+
+    const ip::Prefix &network = *content.network;
+    const auto planned = ip::PlanAround(network, content.requests, content.used, content.fixed);
+    if (const auto *conflict = std::get_if<ip::PlanConflict>(&planned)) {
+        std::size_t line = 0;
+        if (document && conflict->kind == ip::PlanConflict::Kind::UsedOutside && conflict->index < usedInFile)
+            line = document->LineOf(ip::PlanLineKind::Used, conflict->index);
+        else if (document && conflict->kind != ip::PlanConflict::Kind::UsedOutside)
+            line = document->LineOf(ip::PlanLineKind::Fixed, conflict->index);
+        messages.Say((line == 0 ? std::string() : at(line)) + conflict->reason);
+        return 2;
+    }
+    if (const auto *shortfall = std::get_if<ip::Shortfall>(&planned)) {
+        messages.Say(ShortfallText(*shortfall, network, content.requests));
         return 1;
     }
     const auto &plan = std::get<ip::Plan>(planned);
@@ -398,6 +572,41 @@ int RunPlan(const Command &command, const Messages &messages)
     } else {
         out.Append(InLocaleEncoding(calc::PlanText(plan)));
     }
+    return ExitAfterFlush(out, 0);
+}
+
+int RunFree(const Command &command, const Messages &messages)
+{
+    const auto network = ReadNetwork(command, messages);
+    if (!network) return 2;
+    const auto used = ReadUsed(command, messages);
+    if (!used) return 2;
+    const auto free = ip::Free(*network, *used, command.freeLength);
+    if (const auto *conflict = std::get_if<ip::PlanConflict>(&free)) {
+        messages.Say(conflict->reason);
+        return 2;
+    }
+    const auto &prefixes = std::get<std::vector<ip::Prefix>>(free);
+    if (command.freeLength && prefixes.empty()) {
+        messages.Say(ip::Format(*network) + " には空いた /" + std::to_string(*command.freeLength) + " がありません。");
+        return 1;
+    }
+    Output out(STDOUT_FILENO);
+    std::optional<JsonArray> array;
+    if (command.json) array.emplace(out);
+    for (const ip::Prefix &p : prefixes) {
+        if (out.Stopped()) break;
+        if (array) {
+            array->Next();
+            out.Append('"');
+            out.Append(p);
+            out.Append('"');
+        } else {
+            out.Append(p);
+            out.Append('\n');
+        }
+    }
+    if (array) array->Close();
     return ExitAfterFlush(out, 0);
 }
 
@@ -420,6 +629,7 @@ int RunSets(const Command &command)
     case Action::Plan: return RunPlan(command, messages);
     case Action::Merge: return RunMerge(command, messages);
     case Action::Contains: return RunContains(command, messages);
+    case Action::Free: return RunFree(command, messages);
     default: return 2;
     }
 }

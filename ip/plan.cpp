@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <numeric>
+#include <utility>
 
 namespace ip {
 
@@ -26,10 +27,26 @@ public:
         }
     }
 
-    bool AtMostPowerOfTwo(int exponent) const
+    void Add(uint128 value)
     {
-        AddressTotal bound;
-        bound.AddPowerOfTwo(exponent);
+        std::uint64_t carry = 0;
+        for (std::size_t limb = 0; limb < limbs_.size(); ++limb) {
+            const auto part = limb < 2 ? static_cast<std::uint64_t>(value >> (64 * limb)) : 0;
+            const uint128 sum = uint128{limbs_[limb]} + part + carry;
+            limbs_[limb] = static_cast<std::uint64_t>(sum);
+            carry = static_cast<std::uint64_t>(sum >> 64);
+        }
+    }
+
+    // The addresses of a range: last - first + 1, which can be 2^128.
+    void AddRange(uint128 first, uint128 last)
+    {
+        Add(last - first);
+        Add(1);
+    }
+
+    bool AtMost(const AddressTotal &bound) const
+    {
         return !std::lexicographical_compare(bound.limbs_.rbegin(), bound.limbs_.rend(), limbs_.rbegin(),
                                              limbs_.rend());
     }
@@ -110,47 +127,326 @@ std::optional<int> LengthFor(Family family, uint128 hosts)
     return Bits(family) - hostBits;
 }
 
-std::variant<Plan, Shortfall> PlanSubnets(const Prefix &network, std::span<const Request> requests)
+namespace {
+
+} // namespace
+
+std::string ItemText(const Range &range)
 {
-    const Family family = network.network.family;
-    const int networkBits = Bits(family) - network.length;
+    if (range.first == range.last) return Format(range.first);
+    std::optional<Prefix> single;
+    int count = 0;
+    ForEachPrefix(range, [&](const Prefix &p) {
+        single = p;
+        ++count;
+    });
+    if (count == 1) return Format(*single);
+    return Format(range);
+}
 
-    AddressTotal needed;
-    std::optional<std::size_t> refused;
-    std::vector<int> lengths(requests.size());
-    for (std::size_t i = 0; i < requests.size(); ++i) {
-        const int hostBits = HostBitsFor(family, requests[i].hosts);
-        if (hostBits >= 0) needed.AddPowerOfTwo(hostBits);
-        if (!refused && (hostBits < 0 || hostBits > Bits(family))) refused = i;
-        lengths[i] = Bits(family) - hostBits;
+namespace {
+
+std::string Named(std::string_view kind, const NamedPrefix &subnet)
+{
+    return std::string(kind) + (subnet.name.empty() ? "の " : " '" + subnet.name + "' の ") + Format(subnet.prefix);
+}
+
+bool Inside(const Range &range, const Range &network)
+{
+    return range.first.family == network.first.family && range.first.value >= network.first.value &&
+           range.last.value <= network.last.value;
+}
+
+bool Overlap(const Range &a, const Range &b)
+{
+    return a.first.value <= b.last.value && b.first.value <= a.last.value;
+}
+
+std::optional<PlanConflict> UsedOutside(const Prefix &network, std::span<const Range> used)
+{
+    const Range whole = RangeOf(network);
+    for (std::size_t i = 0; i < used.size(); ++i) {
+        if (Inside(used[i], whole)) continue;
+        return PlanConflict{PlanConflict::Kind::UsedOutside, i, std::nullopt,
+                            "使用中の " + ItemText(used[i]) + " は " + Format(network) + " の中にありません。"};
     }
-    if (refused || !needed.AtMostPowerOfTwo(networkBits))
-        return Shortfall{needed.Decimal(), PowerOfTwo(networkBits), refused};
+    return std::nullopt;
+}
 
-    // Largest first: every block placed so far is a multiple of the next
-    // one's size, so each goes right after the last, aligned, and the plan
-    // fills the network from its start without a gap.
-    std::vector<std::size_t> order(requests.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return lengths[a] < lengths[b]; });
+// Free space as ranges in address order, kept as a list linked by index so
+// that placing a block inside one splits it without moving the others.
+class FreeList {
+public:
+    // The network outside the blocks, which are sorted and disjoint.
+    FreeList(const Range &network, const std::vector<std::pair<uint128, uint128>> &taken)
+    {
+        uint128 next = network.first.value;
+        bool more = true; // whether addresses from next on are still to cover
+        for (const auto &[first, last] : taken) {
+            if (first > next) Append(next, first - 1);
+            if (last == network.last.value) {
+                more = false;
+                break;
+            }
+            next = last + 1;
+        }
+        if (more) Append(next, network.last.value);
+    }
+
+    // Takes the lowest block of 2^hostBits addresses aligned to its size,
+    // searching from the first free range that may hold one; returns its
+    // first address. Since requests come largest first and free ranges only
+    // shrink, a range that cannot hold a block of this size never will, and
+    // the search for the next block of the same size starts where this one
+    // ended.
+    std::optional<uint128> Take(int hostBits)
+    {
+        if (hostBits != searchBits_) {
+            searchBits_ = hostBits;
+            cursor_ = head_;
+        }
+        const uint128 mask = hostBits >= 128 ? ~uint128{0} : (uint128{1} << hostBits) - 1;
+        for (; cursor_ != kNone; cursor_ = nodes_[cursor_].next) {
+            const Node node = nodes_[cursor_];
+            if (node.gone || node.first > ~uint128{0} - mask) continue; // rounding up would wrap
+            const uint128 start = (node.first + mask) & ~mask;
+            if (start > node.last || node.last - start < mask) continue;
+            const uint128 end = start + mask;
+            if (start > node.first) {
+                // The gap before stays in this node, the rest after it follows.
+                nodes_[cursor_].last = start - 1;
+                if (end != node.last) InsertAfter(cursor_, end + 1, node.last);
+            } else if (end != node.last) {
+                nodes_[cursor_].first = end + 1;
+            } else {
+                nodes_[cursor_].gone = true;
+            }
+            return start;
+        }
+        return std::nullopt;
+    }
+
+    template <class Emit>
+    void ForEach(Emit &&emit) const
+    {
+        for (std::size_t i = head_; i != kNone; i = nodes_[i].next)
+            if (!nodes_[i].gone) emit(nodes_[i].first, nodes_[i].last);
+    }
+
+private:
+    static constexpr std::size_t kNone = ~std::size_t{0};
+    struct Node {
+        uint128 first;
+        uint128 last;
+        std::size_t next = kNone;
+        bool gone = false;
+    };
+
+    void Append(uint128 first, uint128 last)
+    {
+        nodes_.push_back(Node{first, last});
+        if (tail_ == kNone) head_ = nodes_.size() - 1;
+        else nodes_[tail_].next = nodes_.size() - 1;
+        tail_ = nodes_.size() - 1;
+    }
+
+    void InsertAfter(std::size_t index, uint128 first, uint128 last)
+    {
+        nodes_.push_back(Node{first, last, nodes_[index].next});
+        nodes_[index].next = nodes_.size() - 1;
+    }
+
+    std::vector<Node> nodes_;
+    std::size_t head_ = kNone;
+    std::size_t tail_ = kNone;
+    std::size_t cursor_ = kNone;
+    int searchBits_ = -1;
+};
+
+} // namespace
+
+std::vector<PlanRow> Rows(const Plan &plan)
+{
+    std::vector<PlanRow> rows;
+    rows.reserve(plan.used.size() + plan.fixed.size() + plan.subnets.size() + plan.unused.size());
+    for (std::size_t i = 0; i < plan.used.size(); ++i) rows.push_back({RowKind::Used, i, plan.used[i].prefix});
+    for (std::size_t i = 0; i < plan.fixed.size(); ++i) rows.push_back({RowKind::Fixed, i, plan.fixed[i].prefix});
+    for (std::size_t i = 0; i < plan.subnets.size(); ++i)
+        rows.push_back({RowKind::Planned, i, plan.subnets[i].prefix});
+    for (std::size_t i = 0; i < plan.unused.size(); ++i) rows.push_back({RowKind::Unused, i, plan.unused[i]});
+    std::sort(rows.begin(), rows.end(), [](const PlanRow &a, const PlanRow &b) { return a.prefix < b.prefix; });
+    return rows;
+}
+
+std::variant<Plan, Shortfall, PlanConflict> PlanAround(const Prefix &given, std::span<const Request> requests,
+                                                       std::span<const UsedItem> used,
+                                                       std::span<const NamedPrefix> fixed)
+{
+    const Family family = given.network.family;
+    const Prefix network = given;
+    const Range whole = RangeOf(network);
+
+    std::vector<Range> usedRanges(used.size());
+    std::transform(used.begin(), used.end(), usedRanges.begin(), [](const UsedItem &u) { return u.range; });
+    if (auto conflict = UsedOutside(network, usedRanges)) return *std::move(conflict);
+
+    // Fixed subnets in address order, each inside the network and apart
+    // from the one before.
+    std::vector<std::size_t> fixedOrder(fixed.size());
+    std::iota(fixedOrder.begin(), fixedOrder.end(), std::size_t{0});
+    std::stable_sort(fixedOrder.begin(), fixedOrder.end(),
+                     [&](std::size_t a, std::size_t b) { return fixed[a].prefix < fixed[b].prefix; });
+    for (std::size_t i = 0; i < fixed.size(); ++i) {
+        if (!Inside(RangeOf(fixed[i].prefix), whole))
+            return PlanConflict{PlanConflict::Kind::FixedOutside, i, std::nullopt,
+                                Named("固定", fixed[i]) + " は " + Format(network) + " の中にありません。"};
+    }
+    for (std::size_t k = 1; k < fixedOrder.size(); ++k) {
+        const std::size_t i = fixedOrder[k - 1], j = fixedOrder[k];
+        if (Overlap(RangeOf(fixed[i].prefix), RangeOf(fixed[j].prefix))) {
+            const auto [first, second] = std::minmax(i, j);
+            return PlanConflict{PlanConflict::Kind::FixedOverFixed, second, first,
+                                Named("固定", fixed[second]) + " は" + Named("固定", fixed[first]) + " と重なります。"};
+        }
+    }
+
+    // Used items joined where they overlap, in address order, each block
+    // with the items it holds.
+    std::vector<std::size_t> usedOrder(used.size());
+    std::iota(usedOrder.begin(), usedOrder.end(), std::size_t{0});
+    std::sort(usedOrder.begin(), usedOrder.end(), [&](std::size_t a, std::size_t b) {
+        return std::pair(usedRanges[a].first.value, a) < std::pair(usedRanges[b].first.value, b);
+    });
+    struct Block {
+        uint128 first;
+        uint128 last;
+        std::size_t from; // into usedOrder
+        std::size_t to;
+    };
+    std::vector<Block> blocks;
+    for (std::size_t k = 0; k < usedOrder.size(); ++k) {
+        const Range &r = usedRanges[usedOrder[k]];
+        if (!blocks.empty() && r.first.value <= blocks.back().last) {
+            blocks.back().last = std::max(blocks.back().last, r.last.value);
+            blocks.back().to = k + 1;
+        } else {
+            blocks.push_back(Block{r.first.value, r.last.value, k, k + 1});
+        }
+    }
+
+    // A fixed subnet over a used block names the first item of the block
+    // (in the order given) that it overlaps.
+    {
+        std::size_t b = 0;
+        for (const std::size_t i : fixedOrder) {
+            const Range f = RangeOf(fixed[i].prefix);
+            while (b < blocks.size() && blocks[b].last < f.first.value) ++b;
+            if (b == blocks.size() || blocks[b].first > f.last.value) continue;
+            std::size_t other = used.size();
+            for (std::size_t k = blocks[b].from; k < blocks[b].to; ++k)
+                if (Overlap(usedRanges[usedOrder[k]], f)) other = std::min(other, usedOrder[k]);
+            return PlanConflict{PlanConflict::Kind::FixedOverUsed, i, other,
+                                Named("固定", fixed[i]) + " は使用中の " + ItemText(usedRanges[other]) + " と重なります。"};
+        }
+    }
 
     Plan plan;
     plan.network = network;
+    std::vector<std::pair<uint128, uint128>> taken;
+    taken.reserve(blocks.size() + fixed.size());
+    for (const Block &block : blocks) {
+        std::vector<std::size_t> items(usedOrder.begin() + static_cast<std::ptrdiff_t>(block.from),
+                                       usedOrder.begin() + static_cast<std::ptrdiff_t>(block.to));
+        std::sort(items.begin(), items.end());
+        std::string label;
+        std::vector<std::string_view> seen;
+        for (const std::size_t i : items) {
+            const std::string &l = used[i].label;
+            if (l.empty() || std::find(seen.begin(), seen.end(), l) != seen.end()) continue;
+            seen.push_back(l);
+            if (!label.empty()) label += ", ";
+            label += l;
+        }
+        ForEachPrefix(Range{Address{family, block.first}, Address{family, block.last}},
+                      [&](const Prefix &p) { plan.used.push_back(NamedPrefix{label, p}); });
+        taken.emplace_back(block.first, block.last);
+    }
+    for (const std::size_t i : fixedOrder) {
+        plan.fixed.push_back(fixed[i]);
+        const Range r = RangeOf(fixed[i].prefix);
+        taken.emplace_back(r.first.value, r.last.value);
+    }
+    std::sort(taken.begin(), taken.end());
+
+    AddressTotal needed;
+    std::optional<std::size_t> refused;
+    std::vector<int> hostBits(requests.size());
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        hostBits[i] = HostBitsFor(family, requests[i].hosts);
+        if (hostBits[i] >= 0) needed.AddPowerOfTwo(hostBits[i]);
+        if (!refused && (hostBits[i] < 0 || hostBits[i] > Bits(family))) refused = i;
+    }
+    FreeList free(whole, taken);
+    AddressTotal available;
+    free.ForEach([&](uint128 first, uint128 last) { available.AddRange(first, last); });
+    const auto shortfall = [&](std::optional<std::size_t> unplaced) {
+        return Shortfall{needed.Decimal(), available.Decimal(), refused, AddressCount(network), unplaced};
+    };
+    if (refused || !needed.AtMost(available)) return shortfall(std::nullopt);
+
+    std::vector<std::size_t> order(requests.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return hostBits[a] > hostBits[b]; });
     plan.subnets.reserve(requests.size());
-    uint128 next = plan.network.network.value;
-    bool full = false;
     for (const std::size_t i : order) {
-        const Prefix subnet = Prefix::Of(Address{family, next}, lengths[i]);
-        plan.subnets.push_back(PlannedSubnet{requests[i].name, requests[i].hosts, subnet});
-        const Address last = RangeOf(subnet).last;
-        full = last.value == MaxValue(family) || last == RangeOf(plan.network).last;
-        next = last.value + 1;
+        const auto start = free.Take(hostBits[i]);
+        if (!start) return shortfall(i);
+        plan.subnets.push_back(
+            PlannedSubnet{requests[i].name, requests[i].hosts, Prefix::Of(Address{family, *start}, Bits(family) - hostBits[i])});
     }
-    if (!full) {
-        const Range rest{Address{family, next}, RangeOf(plan.network).last};
-        ForEachPrefix(rest, [&](const Prefix &p) { plan.unused.push_back(p); });
-    }
+    std::sort(plan.subnets.begin(), plan.subnets.end(),
+              [](const PlannedSubnet &a, const PlannedSubnet &b) { return a.prefix < b.prefix; });
+    free.ForEach([&](uint128 first, uint128 last) {
+        ForEachPrefix(Range{Address{family, first}, Address{family, last}},
+                      [&](const Prefix &p) { plan.unused.push_back(p); });
+    });
     return plan;
+}
+
+std::variant<Plan, Shortfall> PlanSubnets(const Prefix &network, std::span<const Request> requests)
+{
+    auto planned = PlanAround(network, requests, {}, {});
+    if (auto *shortfall = std::get_if<Shortfall>(&planned)) return std::move(*shortfall);
+    return std::get<Plan>(std::move(planned));
+}
+
+std::variant<std::vector<Prefix>, PlanConflict> Free(const Prefix &given, std::span<const Range> used,
+                                                     std::optional<int> length)
+{
+    const Family family = given.network.family;
+    const Prefix network = given;
+    if (auto conflict = UsedOutside(network, used)) return *std::move(conflict);
+    if (length && (*length < network.length || *length > Bits(family)))
+        return PlanConflict{PlanConflict::Kind::BadLength, 0, std::nullopt,
+                            "長さ /" + std::to_string(*length) + " は " + Format(network) + " の中の長さ（/" +
+                                std::to_string(network.length) + " から /" + std::to_string(Bits(family)) +
+                                "）ではありません。"};
+    AddressSet set;
+    for (const Range &r : used) set.Add(r);
+    std::vector<std::pair<uint128, uint128>> taken;
+    set.ForEachRange([&](const Range &r) { taken.emplace_back(r.first.value, r.last.value); });
+    FreeList free(RangeOf(network), taken);
+    std::vector<Prefix> prefixes;
+    if (length) {
+        if (const auto start = free.Take(Bits(family) - *length))
+            prefixes.push_back(Prefix::Of(Address{family, *start}, *length));
+        return prefixes;
+    }
+    free.ForEach([&](uint128 first, uint128 last) {
+        ForEachPrefix(Range{Address{family, first}, Address{family, last}},
+                      [&](const Prefix &p) { prefixes.push_back(p); });
+    });
+    return prefixes;
 }
 
 } // namespace ip

@@ -1,10 +1,12 @@
-// Carving a network into subnets by host counts (VLSM).
+// Carving a network into subnets by host counts (VLSM), around the
+// addresses already in use and the subnets whose place is fixed.
 #pragma once
 
 #include "ip/prefix.h"
 #include "ip/set.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,6 +18,27 @@ namespace ip {
 struct Request {
     std::string name; // may be empty
     uint128 hosts = 0;
+    friend bool operator==(const Request &, const Request &) = default;
+};
+
+// Addresses already in use, with what uses them (may be empty): an item of
+// a set, so an address, a prefix or a range.
+struct UsedItem {
+    Range range;
+    std::string label;
+    friend bool operator==(const UsedItem &, const UsedItem &) = default;
+};
+
+// A range as a set's item is written: an address where it is one, a prefix
+// where it is one, else "A-B".
+std::string ItemText(const Range &range);
+
+// A subnet with its name or label (may be empty): a fixed assignment, which
+// keeps its place, or a block of the used addresses.
+struct NamedPrefix {
+    std::string name;
+    Prefix prefix;
+    friend bool operator==(const NamedPrefix &, const NamedPrefix &) = default;
 };
 
 // Whether the subnet's last address is a broadcast address, no host's: IPv4
@@ -46,18 +69,54 @@ struct PlannedSubnet {
 struct Plan {
     Prefix network;
     std::vector<PlannedSubnet> subnets; // in address order
-    std::vector<Prefix> unused;         // the rest of the network as the fewest prefixes, in address order
+    // The used addresses as the fewest prefixes, in address order: items
+    // that overlap are joined into one block, labelled with their labels,
+    // distinct, in the order given, joined by ", "; items that only touch
+    // stay apart, each with its own label.
+    std::vector<NamedPrefix> used;
+    std::vector<NamedPrefix> fixed; // in address order
+    std::vector<Prefix> unused;     // the rest of the network as the fewest prefixes, in address order
 };
+
+// Every row of a plan, of each kind, in address order: what a table of it
+// lists.
+enum class RowKind : std::uint8_t { Used, Fixed, Planned, Unused };
+struct PlanRow {
+    RowKind kind;
+    std::size_t index; // into the plan's vector of that kind
+    Prefix prefix;
+};
+std::vector<PlanRow> Rows(const Plan &plan);
 
 // Why a plan does not fit: the addresses it needs and the network has, in
 // decimal (the need can pass 2^128). A request that LengthFor refuses (0
 // hosts, or more than any subnet of the family holds) makes the whole plan
 // a Shortfall naming the first such request; in needed it counts as the
 // power of two that would hold it, or as nothing for 0 hosts.
+//
+// Around used addresses and fixed subnets, available counts the free
+// addresses only, and size says how many the network has. Free space cut
+// into pieces can hold fewer than it counts: then needed is not above
+// available, and unplaced names the first request (largest first) that
+// found no free aligned block of its size.
 struct Shortfall {
     std::string needed;
     std::string available;
     std::optional<std::size_t> refused; // index into the requests
+    std::string size;                   // the network's addresses
+    std::optional<std::size_t> unplaced; // index into the requests
+};
+
+// A plan that cannot be made as given: a used item that is not all inside
+// the network (or of the other family), a fixed subnet outside the network,
+// or one that overlaps the used addresses or another fixed subnet. Says
+// which, with one sentence for the user.
+struct PlanConflict {
+    enum class Kind : std::uint8_t { UsedOutside, FixedOutside, FixedOverUsed, FixedOverFixed, BadLength };
+    Kind kind;
+    std::size_t index = 0;             // into the used items, or the fixed subnets
+    std::optional<std::size_t> other;  // the used item or fixed subnet it overlaps
+    std::string reason;                // Japanese, one sentence, ending in "。"
 };
 
 // Places the largest request first (equal sizes in the order given), each at
@@ -65,5 +124,22 @@ struct Shortfall {
 // add up to no more than the network. No requests give an empty plan, the
 // whole network unused.
 std::variant<Plan, Shortfall> PlanSubnets(const Prefix &network, std::span<const Request> requests);
+
+// As PlanSubnets, but only in the addresses of the network outside the used
+// items and the fixed subnets: largest first, each at the lowest free
+// address aligned to its size. Used items are merged where they overlap; a
+// fixed subnet keeps its place and must overlap nothing used or fixed.
+// 1,000 requests around 10,000 used prefixes take a few milliseconds.
+std::variant<Plan, Shortfall, PlanConflict> PlanAround(const Prefix &network, std::span<const Request> requests,
+                                                       std::span<const UsedItem> used,
+                                                       std::span<const NamedPrefix> fixed);
+
+// The addresses of the network outside the used ones: as the fewest
+// prefixes in address order, or with a length, the first free prefix of
+// that length (an empty list where none is left). A used item not all inside the
+// network is a conflict (UsedOutside), as is a length shorter than the
+// network's or longer than the family's (BadLength).
+std::variant<std::vector<Prefix>, PlanConflict> Free(const Prefix &network, std::span<const Range> used,
+                                                     std::optional<int> length = std::nullopt);
 
 } // namespace ip

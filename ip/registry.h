@@ -12,8 +12,41 @@ namespace ip {
 // A registry's yes/no column; some rows leave a column not applicable.
 enum class Flag : std::uint8_t { No, Yes, NotApplicable };
 
+// What a block is for, coarser than its name and fixed, so that a script
+// can act on it: one of a short list that only grows. Every multicast block
+// is Multicast; a special-purpose block that is globally reachable (anycast,
+// AS112, AMT) is Global, as the unicast space around it.
+enum class Category : std::uint8_t {
+    Global,
+    Private,        // RFC 1918
+    Shared,         // RFC 6598, carrier-grade NAT
+    Loopback,
+    LinkLocal,
+    Multicast,
+    Documentation,
+    Benchmark,
+    Reserved,       // IPv4 240.0.0.0/4, IPv6 the space the IETF keeps
+    Unspecified,    // 0.0.0.0/32, ::/128
+    ThisNetwork,    // 0.0.0.0/8
+    Broadcast,      // 255.255.255.255
+    Protocol,       // the IETF's protocol assignments (192.0.0.0/24, 2001::/23)
+    Dummy,          // 192.0.0.8, 100:0:0:1::/64
+    Deprecated,     // 6to4 relay anycast, the first ORCHID
+    Ipv4Mapped,     // ::ffff:0:0/96
+    Nat64,          // 64:ff9b::/96, 64:ff9b:1::/48
+    DiscardOnly,    // 100::/64
+    Teredo,         // 2001::/32
+    SixToFour,      // 2002::/16
+    SegmentRouting, // 5f00::/16
+    UniqueLocal,    // fc00::/7
+};
+
+// The category's stable token: "global", "private", "link-local", "6to4", ...
+std::string_view Token(Category category);
+
 struct SpecialBlock {
     Prefix block;
+    Category category;
     std::string_view name;     // the registry's own English name, "Shared Address Space"
     std::string_view japanese; // the same in Japanese, for the text report
     std::string_view rfc;      // "RFC 6598"; several joined with ", "
@@ -41,5 +74,10 @@ struct EmbeddedV4 {
     Address address;
 };
 std::optional<EmbeddedV4> Embedded(const Address &address);
+
+// The classful class of an IPv4 address by its leading bits (RFC 791, RFC
+// 1112): 'A' 0.0.0.0 to 127.255.255.255, 'B' from 128, 'C' from 192, 'D'
+// (multicast) from 224, 'E' from 240; nothing for IPv6.
+std::optional<char> ClassOf(const Address &address);
 
 } // namespace ip

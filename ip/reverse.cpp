@@ -58,4 +58,10 @@ std::vector<std::string> ReverseZones(const Prefix &prefix)
     return zones;
 }
 
+std::string ReversePointer(const Address &address)
+{
+    if (address.family == Family::V4) return V4Zone(static_cast<std::uint32_t>(address.value), 4);
+    return V6Zone(address.value, 32);
+}
+
 } // namespace ip

@@ -1,4 +1,4 @@
-// Reverse DNS zone names of a network.
+// Reverse DNS names: the zones of a network, the pointer name of an address.
 #pragma once
 
 #include "ip/prefix.h"
@@ -16,5 +16,10 @@ namespace ip {
 // IPv6: ip6.arpa zones on nibble boundaries the same way (a /62 gives four
 // /64 zones).
 std::vector<std::string> ReverseZones(const Prefix &prefix);
+
+// The name a PTR record of the address stands under, without the final dot,
+// as Python's ipaddress writes it: "1.0.0.127.in-addr.arpa", and for IPv6
+// all 32 nibbles, "1.0.0.0. ... .8.b.d.0.1.0.0.2.ip6.arpa".
+std::string ReversePointer(const Address &address);
 
 } // namespace ip

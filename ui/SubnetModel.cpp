@@ -174,7 +174,8 @@ QString SubnetModel::TabSeparated(Row first, Row last) const
 QString SubnetModel::CommandLineText(Row first, Row last) const
 {
     if (IsPlan()) {
-        ip::Plan plan{planNetwork_, {}, {}};
+        ip::Plan plan;
+        plan.network = planNetwork_;
         for (Row row = first; row <= last; ++row) {
             const Entry &entry = entries_[static_cast<std::size_t>(row)];
             if (entry.unused) plan.unused.push_back(entry.prefix);

@@ -20,6 +20,7 @@ TEST(ResultReport, InitialCalculation)
               "ネットワークアドレス                          192.168.0.0\n"
               "ブロードキャストアドレス                      192.168.0.255\n"
               "ホスト数                                      254\n"
+              "使用可能なホスト数 (RFC 3021)                 254\n"
               "IPアドレス(2進数)                             11000000.10101000.00000000.00000001\n"
               "サブネットマスク(2進数)                       11111111.11111111.11111111.00000000\n"
               "NOT サブネットマスク(2進数)                   00000000.00000000.00000000.11111111\n"
@@ -28,6 +29,7 @@ TEST(ResultReport, InitialCalculation)
               "ホスト範囲                                    192.168.0.1 - 192.168.0.254\n"
               "アドレス数                                    256\n"
               "ワイルドカードマスク(10進数)                  0.0.0.255\n"
+              "クラス                                        C\n"
               "アドレス空間                                  プライベートアドレス (RFC 1918、グローバルに到達できない)\n"
               "逆引きゾーン                                  0.168.192.in-addr.arpa\n"
               "IPアドレス(16進数)                            0xC0A80001\n"
@@ -42,13 +44,14 @@ calc::TableSheet Calculated(const char *address)
     return sheet;
 }
 
-// The lines after the window's ten, the label's alignment aside.
+// The lines after the window's ten and the usable host count beside them,
+// the label's alignment aside.
 std::string Facts(const calc::AddressSheet &sheet)
 {
     const std::string report = calc::ResultReport(sheet);
     std::string facts;
     std::size_t at = 0;
-    for (int line = 0; line < 10; ++line) at = report.find('\n', at) + 1;
+    for (int line = 0; line < 11; ++line) at = report.find('\n', at) + 1;
     for (std::size_t end; (end = report.find('\n', at)) != std::string::npos; at = end + 1) {
         const std::string line = report.substr(at, end - at);
         const std::size_t gap = line.find("  ");
@@ -68,6 +71,7 @@ TEST(ResultReport, SaysWhatFollowsFromTheAddressAndMask)
          "ホスト範囲 | 10.42.8.6 - 10.42.8.7 (ポイントツーポイント、RFC 3021)\n"
          "アドレス数 | 2\n"
          "ワイルドカードマスク(10進数) | 0.0.0.1\n"
+         "クラス | A\n"
          "アドレス空間 | プライベートアドレス (RFC 1918、グローバルに到達できない)\n"
          "逆引きゾーン | 8.42.10.in-addr.arpa\n"
          "  | 6/31.8.42.10.in-addr.arpa\n"
@@ -77,15 +81,18 @@ TEST(ResultReport, SaysWhatFollowsFromTheAddressAndMask)
          "ホスト範囲 | 10.0.0.9 (ホスト 1 つ)\n"
          "アドレス数 | 1\n"
          "ワイルドカードマスク(10進数) | 0.0.0.0\n"
+         "クラス | A\n"
          "アドレス空間 | プライベートアドレス (RFC 1918、グローバルに到達できない)\n"
          "逆引きゾーン | 0.0.10.in-addr.arpa\n"
          "  | 9/32.0.0.10.in-addr.arpa\n"
+         "逆引き名 | 9.0.0.10.in-addr.arpa\n"
          "IPアドレス(16進数) | 0x0A000009\n"
          "IPアドレス(整数) | 167772169\n"},
         {"10.42.8.7/22",
          "ホスト範囲 | 10.42.8.1 - 10.42.11.254\n"
          "アドレス数 | 1024\n"
          "ワイルドカードマスク(10進数) | 0.0.3.255\n"
+         "クラス | A\n"
          "アドレス空間 | プライベートアドレス (RFC 1918、グローバルに到達できない)\n"
          "逆引きゾーン | 8.42.10.in-addr.arpa\n"
          "  | 9.42.10.in-addr.arpa\n"
@@ -97,6 +104,7 @@ TEST(ResultReport, SaysWhatFollowsFromTheAddressAndMask)
          "ホスト範囲 | 0.0.0.1 - 255.255.255.254\n"
          "アドレス数 | 4294967296\n"
          "ワイルドカードマスク(10進数) | 255.255.255.255\n"
+         "クラス | A\n"
          "アドレス空間 | グローバルユニキャストアドレス (RFC 791、グローバルに到達できる)\n"
          "逆引きゾーン | in-addr.arpa\n"
          "IPアドレス(16進数) | 0x08080808\n"
@@ -106,6 +114,7 @@ TEST(ResultReport, SaysWhatFollowsFromTheAddressAndMask)
          "ホスト範囲 | なし (連続していないマスクにはプレフィックスがありません)\n"
          "アドレス数 | 256\n"
          "ワイルドカードマスク(10進数) | 0.0.255.0\n"
+         "クラス | A\n"
          "アドレス空間 | プライベートアドレス (RFC 1918、グローバルに到達できない)\n"
          "逆引きゾーン | なし (連続していないマスクにはプレフィックスがありません)\n"
          "IPアドレス(16進数) | 0x0A010203\n"

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(JsonQuoted, EscapesWhatJsonAsks)
@@ -30,8 +33,9 @@ TEST(JsonReport, WritesOneObjectALine)
     EXPECT_EQ(object,
               R"({"version":4,"address":"10.42.8.7","prefix":31,"network":"10.42.8.6","cidr":"10.42.8.6/31",)"
               R"("mask":"255.255.255.254","last":"10.42.8.7","first_host":"10.42.8.6","last_host":"10.42.8.7",)"
-              R"("addresses":"2","hosts":"2","space":"Private-Use","rfc":"RFC 1918","globally_reachable":false,)"
-              R"("reverse_zones":["8.42.10.in-addr.arpa","6/31.8.42.10.in-addr.arpa"],"wildcard":"0.0.0.1",)"
+              R"("addresses":"2","hosts":"2","window_hosts":"0","space":"Private-Use","rfc":"RFC 1918",)"
+              R"("globally_reachable":false,"category":"private",)"
+              R"("reverse_zones":["8.42.10.in-addr.arpa","6/31.8.42.10.in-addr.arpa"],"class":"A","wildcard":"0.0.0.1",)"
               R"("hex":"0x0A2A0807","integer":"170526727"})"
               "\n");
 }
@@ -41,6 +45,30 @@ TEST(JsonReport, CountsExactlyAtAnySize)
     const std::string object = cli::JsonReport(Read("::/0"));
     EXPECT_NE(object.find(R"("addresses":"340282366920938463463374607431768211456")"), std::string::npos) << object;
     EXPECT_NE(object.find(R"("reverse_zones":["ip6.arpa"])"), std::string::npos) << object;
+}
+
+// Keys that belong to one family or to a single address stand only there.
+TEST(JsonReport, WritesEachKeyWhereItBelongs)
+{
+    const struct {
+        const char *address;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    } cases[] = {
+        {"224.0.0.251", {R"("category":"multicast")", R"("class":"D")", R"("window_hosts":"254")"},
+         {"reverse_pointer", "multicast_scope", "zone"}},
+        {"224.0.0.251/32", {R"("reverse_pointer":"251.0.0.224.in-addr.arpa")", R"("window_hosts":"0")",
+                            R"("hosts":"1")"}, {"broadcast"}},
+        {"::1", {R"("category":"loopback")", R"("reverse_pointer":"1.0.0.0.)", R"("hosts":"1")"},
+         {"window_hosts", "class", "wildcard", "zone"}},
+        {"fe80::1/64", {R"("category":"link-local")"}, {"reverse_pointer", "window_hosts", "class"}},
+    };
+    for (const auto &c : cases) {
+        const std::string object = cli::JsonReport(Read(c.address));
+        for (const std::string &text : c.present) EXPECT_NE(object.find(text), std::string::npos) << object;
+        for (const std::string &key : c.absent)
+            EXPECT_EQ(object.find('"' + key + '"'), std::string::npos) << object;
+    }
 }
 
 TEST(TextReport, IPv6InTheReportsStyle)

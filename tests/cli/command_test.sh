@@ -27,14 +27,23 @@ status=$?
 cat "$work/out"
 ((status == 0)) && [ ! -s "$work/err" ] || fail "10.42.8.7/31: exit $status: $(cat "$work/err")"
 [ "$(sed -n 5p "$work/out")" = "ホスト数                                      0" ] || fail "/31: the window's host count moved"
+[ "$(sed -n 6p "$work/out")" = "使用可能なホスト数 (RFC 3021)                 2" ] ||
+  fail "/31: the usable count is not beside the window's"
 [ "$(value 'ホスト範囲')" = "10.42.8.6 - 10.42.8.7 (ポイントツーポイント、RFC 3021)" ] || fail "/31 host range"
 [ "$(value 'IPアドレス(16進数)')" = 0x0A2A0807 ] || fail "hex"
 [ "$(value 'IPアドレス(整数)')" = 170526727 ] || fail "integer"
+[ "$(value 'クラス')" = A ] || fail "class"
+grep -q '^逆引き名' "$work/out" && fail "/31: a pointer name for more than one address"
+run --print 10.0.0.9/32
+[ "$(value '逆引き名')" = 9.0.0.10.in-addr.arpa ] || fail "/32: pointer name '$(value '逆引き名')'"
 run --print 100.64.1.1/10
 grep -q '^アドレス空間  *共有アドレス空間 (RFC 6598、グローバルに到達できない)$' "$work/out" || fail "100.64.1.1/10 space"
 # Continuation lines of the reverse zones stand in the values' column.
 [ "$(grep -c '^                                              [0-9]*\.100\.in-addr\.arpa$' "$work/out")" = 63 ] ||
   fail "100.64.1.1/10: not 63 aligned continuation zones"
+run --print 224.0.0.251
+grep -q '^アドレス空間  *マルチキャストの' "$work/out" || fail "224.0.0.251: not said to be multicast: $(value 'アドレス空間')"
+[ "$(value 'クラス')" = D ] || fail "224.0.0.251: class '$(value 'クラス')'"
 
 # IPv6.
 run --print 2001:db8::1/64
@@ -49,8 +58,9 @@ run --print ::ffff:192.0.2.1
 grep -q '^埋め込まれたIPv4アドレス  *192.0.2.1 (IPv4-mapped)$' "$work/out" || fail "embedded IPv4: $(cat "$work/out")"
 
 # JSON, read back and checked against Python's ipaddress.
-addresses=(10.42.8.7/31 100.64.1.1/10 192.168.0.1/24 10.0.0.9/32 0.0.0.0/0 8.8.8.8/28
-           2001:db8::1/64 fe80::1/10 ::/0 ff02::1 2001:db8:abcd:12::1/127)
+addresses=(10.42.8.7/31 100.64.1.1/10 192.168.0.1/24 10.0.0.9/32 0.0.0.0/0 8.8.8.8/28 224.0.0.251/32
+           172.16.0.1/12 240.0.0.1/32 2001:db8::1/64 fe80::1/10 ::/0 ff02::1 2001:db8:abcd:12::1/127
+           2001:db8::7 ::1)
 for address in "${addresses[@]}"; do run --print --json "$address"; cat "$work/out"; done >"$work/objects"
 printf '%s\n' "${addresses[@]}" >"$work/addresses"
 python3 - "$work/addresses" "$work/objects" <<'PY' || fail "JSON against ipaddress"
@@ -59,7 +69,7 @@ addresses = open(sys.argv[1]).read().split()
 objects = [json.loads(line) for line in open(sys.argv[2])]
 assert len(objects) == len(addresses), (len(objects), len(addresses))
 keys = {"version", "address", "prefix", "network", "cidr", "mask", "last", "first_host", "last_host",
-        "addresses", "hosts", "space", "rfc", "globally_reachable", "reverse_zones"}
+        "addresses", "hosts", "space", "rfc", "globally_reachable", "category", "reverse_zones"}
 bad = 0
 for text, got in zip(addresses, objects):
     interface = ipaddress.ip_interface(text)
@@ -75,10 +85,17 @@ for text, got in zip(addresses, objects):
             "last": str(network[-1]), "first_host": str(first), "last_host": str(last_host),
             "addresses": str(n), "hosts": str(hosts),
             "globally_reachable": interface.ip.is_global if not interface.ip.is_multicast else got["globally_reachable"]}
+    if n == 1: want["reverse_pointer"] = interface.ip.reverse_pointer
+    elif "reverse_pointer" in got: print(text, "has a pointer name"); bad += 1
+    if interface.ip.is_multicast: want["category"] = "multicast"
+    if interface.ip.is_loopback: want["category"] = "loopback"
     if network.version == 4:
-        want.update(wildcard=str(network.hostmask), hex="0x%08X" % int(interface.ip), integer=str(int(interface.ip)))
+        bits = f"{int(interface.ip):032b}"  # the class is in its leading ones
+        want.update(wildcard=str(network.hostmask), hex="0x%08X" % int(interface.ip), integer=str(int(interface.ip)),
+                    window_hosts=str(max(n - 2, 0)), **{"class": "ABCDE"[min(len(bits) - len(bits.lstrip("1")), 4)]})
         if n > 2: want["broadcast"] = str(network.broadcast_address)
         elif "broadcast" in got: print(text, "has a broadcast"); bad += 1
+    elif "window_hosts" in got or "class" in got: print(text, "has IPv4's keys"); bad += 1
     missing = (keys | set(want)) - set(got)
     if missing: print(text, "lacks", missing); bad += 1
     for key, value in want.items():

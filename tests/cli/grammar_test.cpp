@@ -44,6 +44,11 @@ std::string Describe(const cli::Command &command)
     for (const auto &item : command.items) text += " item " + item;
     for (const auto &item : command.exclude) text += " exclude " + item;
     if (command.ranges) text += " ranges";
+    if (!command.planFile.empty()) text += " file " + command.planFile;
+    for (const auto &set : command.used) text += " used " + set;
+    if (command.freeLength) text += " free /" + std::to_string(*command.freeLength);
+    if (command.invert) text += " invert";
+    if (command.label) text += " label";
     for (const auto &argument : command.qtArguments) text += " qt " + argument;
     if (command.platformChosen) text += " platform";
     return text;
@@ -55,6 +60,8 @@ constexpr int kSplit = static_cast<int>(Action::Split);
 constexpr int kPlan = static_cast<int>(Action::Plan);
 constexpr int kMerge = static_cast<int>(Action::Merge);
 constexpr int kContains = static_cast<int>(Action::Contains);
+constexpr int kFree = static_cast<int>(Action::Free);
+constexpr int kGrep = static_cast<int>(Action::Grep);
 
 std::string Expected(int action, const std::string &rest = "")
 {
@@ -111,6 +118,23 @@ TEST(ReadCommand, ReadsEachForm)
          Expected(kContains, " set 10.0.0.0/8 item 10.1.2.3 item 192.0.2.1")},
         {{"--contains", "10.0.0.0/8,192.168.0.0/16", "-", "--json"},
          Expected(kContains, " stdin json set 10.0.0.0/8,192.168.0.0/16")},
+        {{"--plan", "5", "10.0.0.0/22", "--used", "10.0.0.0/24,10.0.1.0/26", "--used=-"},
+         Expected(kPlan, " request =5 item 10.0.0.0/22 used 10.0.0.0/24,10.0.1.0/26 used -")},
+        {{"--plan", "@plan.txt", "--used", "@used.txt"}, Expected(kPlan, " file plan.txt used @used.txt")},
+        {{"--plan=@-", "--json"}, Expected(kPlan, " json file -")},
+        {{"--free", "10.0.0.0/22", "--used", "10.0.0.0/24", "--length", "26"},
+         Expected(kFree, " item 10.0.0.0/22 used 10.0.0.0/24 free /26")},
+        {{"--length=/0", "--free", "::/0"}, Expected(kFree, " item ::/0 free /0")},
+        {{"--free", "10.0.0.0/8"}, Expected(kFree, " item 10.0.0.0/8")},
+        {{"--grep", "10.0.0.0/8,2001:db8::/32", "a.log", "-"}, Expected(kGrep, " set 10.0.0.0/8,2001:db8::/32 item a.log item -")},
+        {{"--grep", "@nets.txt"}, Expected(kGrep, " set @nets.txt")},
+        {{"--grep=-", "a.log"}, Expected(kGrep, " set - item a.log")},
+        // -v and --label may stand before the set, as grep's options do.
+        {{"--grep", "-v", "10.0.0.0/8", "a.log"}, Expected(kGrep, " set 10.0.0.0/8 item a.log invert")},
+        {{"-v", "--grep", "10.0.0.0/8"}, Expected(kGrep, " set 10.0.0.0/8 invert")},
+        {{"--invert-match", "--grep", "10.0.0.0/8"}, Expected(kGrep, " set 10.0.0.0/8 invert")},
+        {{"--grep", "--label", "10.0.0.0/8 社内", "-"}, Expected(kGrep, " set 10.0.0.0/8 社内 item - label")},
+        {{"--grep", "--", "-v"}, Expected(kGrep, " set -v")},
         // After "--" nothing is an option.
         {{"--print", "--", "10.0.0.1"}, Expected(kPrint, " v4 10.0.0.1")},
         {{"--merge", "--", "-"}, Expected(kMerge, " stdin")},
@@ -160,6 +184,7 @@ TEST(ReadCommand, HelpAndVersionWinOverTheRest)
     EXPECT_EQ(Read({"--print", "10.0.0.1", "--help"}).action, Action::Help);
     EXPECT_EQ(Read({"--version"}).action, Action::Version);
     EXPECT_EQ(Read({"-v", "nonsense"}).action, Action::Version);
+    EXPECT_EQ(Read({"--grep", "-v", "10.0.0.0/8", "--version"}).action, Action::Version);
     EXPECT_EQ(Read({"--split", "26", "--merge", "-h"}).action, Action::Help);
     // A word the command does not know is refused first.
     EXPECT_EQ(Read({"--help", "--bogus"}).action, Action::Refuse);
@@ -196,6 +221,16 @@ TEST(ReadCommand, RefusesNamingWhatItRefuses)
         {{"--print", "10.0.0.1", "--split", "26"}, "'--print' と '--split' は一緒に使えません"},
         {{"--merge", "--contains", "10.0.0.0/8", "10.0.0.1"}, "'--merge' と '--contains'"},
         {{"--plan", "5", "--split", "26", "10.0.0.0/24"}, "'--plan' と '--split'"},
+        {{"--free", "10.0.0.0/8", "--plan", "5"}, "'--free' と '--plan'"},
+        {{"--merge", "--used", "10.0.0.0/8"}, "'--used' は --plan か --free と使います"},
+        {{"--used", "10.0.0.0/8", "10.0.0.1"}, "'--used' は --plan か --free"},
+        {{"--plan", "5", "10.0.0.0/8", "--length", "26"}, "'--length' は --free と使います"},
+        {{"--free", "10.0.0.0/8", "--length", "129"}, "'129' は長さではありません"},
+        {{"--free", "10.0.0.0/8", "--length"}, "'--length' には値が要ります"},
+        {{"--free"}, "--free には一つのネットワークが要ります"},
+        {{"--free", "10.0.0.0/8", "10.0.0.0/9"}, "--free には一つのネットワーク"},
+        {{"--plan", "@"}, "--plan @ の後には計画ファイルの名前"},
+        {{"--plan", "@p.txt", "10.0.0.0/8"}, "ネットワークをファイルから読みます（'10.0.0.0/8'"},
         {{"--split", "26", "10.0.0.0/24", "--ranges"}, "'--ranges' は --merge と使います"},
         {{"--contains", "10.0.0.0/8", "10.0.0.1", "--exclude", "10.0.0.0/9"}, "'--exclude' は --merge と使います"},
         {{"--json", "10.0.0.1"}, "'--json' は --print"},
@@ -235,6 +270,16 @@ TEST(ReadCommand, RefusesNamingWhatItRefuses)
         {{"--plan", "-5", "10.0.0.0/8"}, "'-5' はホスト数の要求"},
         {{"--plan", "340282366920938463463374607431768211456", "::/0"}, "'340282366920938463463374607431768211456'"},
         {{"--contains", "10.0.0.0/8"}, "--contains には集合と確かめる項目が要ります"},
+        {{"--grep"}, "--grep には集合が要ります"},
+        {{"-v", "--grep"}, "--grep には集合が要ります"},
+        {{"--grep", "-"}, "--grep - は集合を標準入力から読むので"},
+        {{"--grep", "-", "a.log", "-"}, "--grep - は集合を標準入力から読むので"},
+        {{"--grep", "-v", "--label", "10.0.0.0/8 x"}, "--label は付けられません"},
+        {{"--label", "10.0.0.0/8"}, "'--label' は --grep と使います"},
+        {{"--merge", "--invert-match", "10.0.0.0/8"}, "'--invert-match' は --grep と使います"},
+        {{"--grep", "--json", "10.0.0.0/8"}, "'--json' は --grep と使えません"},
+        {{"--grep", "10.0.0.0/8", "--contains", "10.0.0.0/8", "x"}, "'--grep' と '--contains'"},
+        {{"--grep=x", "--label=yes"}, "'--label' は値を取りません"},
     };
     for (const auto &c : cases) {
         std::string label;

@@ -117,6 +117,86 @@ grep -qF "512" "$work/err" || fail "plan too big: the network's 512 addresses un
 refused "plan past IPv4" 1 "5000000000" --plan x=5000000000 10.0.0.0/8
 refused "plan no network" 2 "10.0.0.0/99" --plan 5 10.0.0.0/99
 
+# --- plan around used addresses, plan files, free prefixes
+expect "plan used" 0 "名前        要求ホスト数  ネットワーク  最初のホスト  最後のホスト  ブロードキャスト  使用可能なホスト数
+（使用中）             -  10.0.0.0/24   10.0.0.1      10.0.0.254    10.0.0.255                       254
+lab                  120  10.0.1.0/25   10.0.1.1      10.0.1.126    10.0.1.127                       126
+sales                500  10.0.2.0/23   10.0.2.1      10.0.3.254    10.0.3.255                       510
+
+未使用
+10.0.1.128/25" --plan sales=500,lab=120 10.0.0.0/22 --used 10.0.0.0/24
+printf '10.0.0.0/25 # core\n10.0.0.64-10.0.0.255\n' >"$work/used.txt"
+run --plan sales=500,lab=120 10.0.0.0/22 --used "@$work/used.txt"
+[ "$(cat "$work/out")" = "$("$program" --plan sales=500,lab=120 10.0.0.0/22 --used 10.0.0.0/24)" ] ||
+  fail "plan --used @FILE: another output: $(cat "$work/out" "$work/err")"
+printf '10.0.0.0/24\n' >"$work/in"
+run --plan sales=500,lab=120 10.0.0.0/22 --used -
+[ "$(cat "$work/out")" = "$("$program" --plan sales=500,lab=120 10.0.0.0/22 --used 10.0.0.0/24)" ] ||
+  fail "plan --used -: another output: $(cat "$work/out" "$work/err")"
+: >"$work/in"
+refused "plan used outside" 2 "10.0.4.0/24 は 10.0.0.0/22 の中にありません" --plan 5 10.0.0.0/22 --used 10.0.0.0/24,10.0.4.0/24
+refused "plan used bad item" 2 "'10.0.0.0/33'" --plan 5 10.0.0.0/22 --used 10.0.0.0/33
+printf '10.0.0.0/24\n\n10.0.1.x\n' >"$work/bad.txt"
+refused "plan used file line" 2 "bad.txt の 3 行目: '10.0.1.x'" --plan 5 10.0.0.0/22 --used "@$work/bad.txt"
+refused "plan used no file" 2 "nothere.txt' を読めません" --plan 5 10.0.0.0/22 --used "@$work/nothere.txt"
+refused "plan used full" 1 "空きは使用中と固定を除いて 256 個" --plan 300 10.0.0.0/22 --used 10.0.0.0/23,10.0.2.0/24
+refused "plan used cut up" 1 "置ける揃った場所がありません" --plan 200 10.0.0.0/23 --used 10.0.0.128/25,10.0.1.128/25
+refused "used with split" 2 "'--used' は --plan か --free と使います" --split 26 10.0.0.0/24 --used 10.0.0.0/26
+
+cat >"$work/plan.txt" <<'PLAN'
+yonamiru-plan 1
+# 本社 3 階
+network 10.0.0.0/22
+
+used 10.0.0.0/24 コアスイッチ
+used 10.0.2.0/26
+fixed 10.0.3.0/26 dmz
+request 200 sales
+request 60 lab
+PLAN
+expect "plan file" 0 "名前                    要求ホスト数  ネットワーク  最初のホスト  最後のホスト  ブロードキャスト  使用可能なホスト数
+コアスイッチ（使用中）             -  10.0.0.0/24   10.0.0.1      10.0.0.254    10.0.0.255                       254
+sales                            200  10.0.1.0/24   10.0.1.1      10.0.1.254    10.0.1.255                       254
+（使用中）                         -  10.0.2.0/26   10.0.2.1      10.0.2.62     10.0.2.63                         62
+lab                               60  10.0.2.64/26  10.0.2.65     10.0.2.126    10.0.2.127                        62
+dmz（固定）                        -  10.0.3.0/26   10.0.3.1      10.0.3.62     10.0.3.63                         62
+
+未使用
+10.0.2.128/25
+10.0.3.64/26
+10.0.3.128/25" --plan "@$work/plan.txt"
+refused "plan file and --used" 1 "置ける揃った場所がありません" --plan "@$work/plan.txt" --used 10.0.1.0/24
+printf 'yonamiru-plan 1\nnetwork 10.0.0.0/22\nrequest 5 a\nrequest five b\n' >"$work/broken.txt"
+refused "plan file bad line" 2 "broken.txt:4: 'five' はホスト数ではありません" --plan "@$work/broken.txt"
+printf 'yonamiru-plan 3\nnetwork 10.0.0.0/22\n' >"$work/newer.txt"
+refused "plan file newer" 2 "newer.txt:1: 計画ファイルの版 3" --plan "@$work/newer.txt"
+printf 'yonamiru-plan 1\nnetwork 10.0.0.0/22\nused 10.0.0.0/24\nused 10.0.8.0/24 far\n' >"$work/outside.txt"
+refused "plan file used outside" 2 "outside.txt:4: 使用中の 10.0.8.0/24" --plan "@$work/outside.txt"
+printf 'yonamiru-plan 1\nnetwork 10.0.0.0/22\nused 10.0.0.0/24\nfixed 10.0.0.128/25 x\n' >"$work/overlap.txt"
+refused "plan file fixed over used" 2 "overlap.txt:4: 固定 'x' の 10.0.0.128/25 は使用中の 10.0.0.0/24 と重なります" \
+  --plan "@$work/overlap.txt"
+printf 'yonamiru-plan 1\nrequest 5\n' >"$work/nonet.txt"
+refused "plan file no network" 2 "network の行がありません" --plan "@$work/nonet.txt"
+refused "plan file missing" 2 "missing.txt' を読めません" --plan "@$work/missing.txt"
+refused "plan file and network" 2 "ネットワークをファイルから読みます" --plan "@$work/plan.txt" 10.0.0.0/8
+
+expect "free length" 0 "10.0.1.0/26" --free 10.0.0.0/22 --used 10.0.0.0/24,10.0.2.0/26 --length 26
+expect "free blocks" 0 "10.0.1.0/24
+10.0.2.64/26
+10.0.2.128/25
+10.0.3.0/24" --free 10.0.0.0/22 --used 10.0.0.0/24,10.0.2.0/26
+expect "free /N" 0 "10.0.2.0/24" --free 10.0.0.0/22 --used 10.0.0.0/24 --used 10.0.1.0/25 --length /24
+expect "free nothing used" 0 "2001:db8::/48" --free 2001:db8::/48
+expect "free all used" 0 "" --free 10.0.0.0/24 --used 10.0.0.0/24
+refused "free none left" 1 "10.0.0.0/22 には空いた /26 がありません" --free 10.0.0.0/22 --used 10.0.0.0/23,10.0.2.0/23 --length 26
+refused "free used outside" 2 "使用中の 192.168.0.1 は 10.0.0.0/22 の中にありません" --free 10.0.0.0/22 --used 192.168.0.1
+refused "free short length" 2 "長さ /20 は 10.0.0.0/22 の中の長さ" --free 10.0.0.0/22 --length 20
+refused "free bad length" 2 "'x' は長さではありません" --free 10.0.0.0/22 --length x
+refused "free no network" 2 "--free には一つのネットワークが要ります" --free --used 10.0.0.0/24
+refused "length without free" 2 "'--length' は --free と使います" --plan 5 10.0.0.0/24 --length 26
+run --free 10.0.0.0/8 --used 10.0.0.0/24
+[ "$(head -1 "$work/out")" = "10.0.1.0/24" ] || fail "free /8: $(head -3 "$work/out")"
+
 # --- merge, ranges, exclude
 nine="10.0.0.3/32
 10.0.0.4/30
@@ -221,10 +301,13 @@ JSON_CHECK='v == {"network": "10.0.0.0/22", "subnets": [
   {"name": "sales", "requested": "500", "cidr": "10.0.0.0/23", "first_host": "10.0.0.1", "last_host": "10.0.1.254", "broadcast": "10.0.1.255", "hosts": "510"},
   {"name": "lab", "requested": "120", "cidr": "10.0.2.0/25", "first_host": "10.0.2.1", "last_host": "10.0.2.126", "broadcast": "10.0.2.127", "hosts": "126"},
   {"name": None, "requested": "60", "cidr": "10.0.2.128/26", "first_host": "10.0.2.129", "last_host": "10.0.2.190", "broadcast": "10.0.2.191", "hosts": "62"}],
-  "unused": ["10.0.2.192/26", "10.0.3.0/24"]}' json --plan sales=500,lab=120,60 10.0.0.0/22
+  "used": [], "fixed": [], "unused": ["10.0.2.192/26", "10.0.3.0/24"]}' json --plan sales=500,lab=120,60 10.0.0.0/22
 JSON_CHECK='v["subnets"][0] == {"name": "a\"b\\\n", "requested": "1", "cidr": "2001:db8::/64", "first_host": "2001:db8::", "last_host": "2001:db8::ffff:ffff:ffff:ffff", "hosts": "18446744073709551616"} and v["unused"] == []' \
   json --plan $'a"b\\\n=1' 2001:db8::/64
 JSON_CHECK='v["unused"] == []' json --plan 2,2,2,2 10.0.0.0/28
+JSON_CHECK='v["used"] == [{"label": "コアスイッチ", "cidr": "10.0.0.0/24"}, {"label": None, "cidr": "10.0.2.0/26"}] and v["fixed"] == [{"name": "dmz", "cidr": "10.0.3.0/26", "first_host": "10.0.3.1", "last_host": "10.0.3.62", "broadcast": "10.0.3.63", "hosts": "62"}] and [s["cidr"] for s in v["subnets"]] == ["10.0.1.0/24", "10.0.2.64/26"]' \
+  json --plan "@$work/plan.txt"
+JSON_CHECK='v == ["10.0.1.0/26"]' json --free 10.0.0.0/22 --used 10.0.0.0/24 --length 26
 
 if ((failures)); then
   echo "$failures failures" >&2

@@ -2,6 +2,9 @@
 """Holds the prefix engine against Python's ipaddress: random addresses and
 prefixes of both families in varied text forms, accepted and refused, fed to
 the ip_echo driver, each answer compared with what ipaddress makes of the text.
+For an address, its reverse pointer name is compared too, and its category
+token is held against ipaddress's is_multicast, is_private and the others,
+where the two registries say the same thing.
 
     differential.py IP_ECHO [--seed N] [--count N]
 """
@@ -117,7 +120,27 @@ def v6_broken(rng, text, groups):
     return text.rsplit(":", 1)[0] + ":01.2.3.4"
 
 
+# Blocks with a purpose of their own, where a random address rarely falls:
+# addresses are also drawn inside them, so that every category is met.
+SPECIAL = [ipaddress.ip_network(n) for n in (
+    "0.0.0.0/8", "10.0.0.0/8", "100.64.0.0/10", "127.0.0.0/8", "169.254.0.0/16", "172.16.0.0/12",
+    "192.0.0.0/24", "192.0.2.0/24", "192.31.196.0/24", "192.88.99.0/24", "192.168.0.0/16", "198.18.0.0/15",
+    "198.51.100.0/24", "203.0.113.0/24", "224.0.0.0/4", "224.0.0.0/24", "233.252.0.0/24", "240.0.0.0/4",
+    "255.255.255.255/32", "0.0.0.0/32", "::/128", "::1/128", "::/8", "::ffff:0:0/96", "64:ff9b::/96",
+    "64:ff9b:1::/48", "100::/64", "2001::/23", "2001::/32", "2001:1::/120", "2001:2::/48", "2001:db8::/32",
+    "2002::/16", "fc00::/7", "fe80::/10", "fec0::/10", "ff00::/8", "2000::/3", "4000::/3", "192.0.0.8/32",
+    "100:0:0:1::/64", "5f00::/16")]
+
+
+def special_text(rng):
+    network = rng.choice(SPECIAL)
+    address = network[rng.randrange(network.num_addresses)]
+    return str(address) if address.version == 4 else address.exploded if rng.random() < 0.3 else str(address)
+
+
 def text_of(rng):
+    if rng.random() < 0.2:
+        return special_text(rng)
     family = rng.choice([4, 6])
     if family == 4:
         value = v4_value(rng)
@@ -173,7 +196,48 @@ def expected(text):
         zones = f"{zone} {host}/32.{zone}"
     else:
         zones = pointer
-    return f"{address.version} {canonical(address)} {address.exploded} {zones}"
+    return f"{address.version} {canonical(address)} {address.exploded} {zones} | {pointer}"
+
+
+IN_2001_23 = ipaddress.ip_network("2001::/23")
+# Python's own table of globally reachable blocks inside 2001::/23 came with
+# 3.11.10 and 3.12.4; before, it takes the whole /23 as private.
+PYTHON_KNOWS_EXCEPTIONS = hasattr(getattr(ipaddress, "_IPv6Constants", None), "_private_networks_exceptions")
+# Registered after every Python's table: RFC 9637's documentation block and
+# RFC 9665's anycast address.
+NEWER_THAN_PYTHON = [ipaddress.ip_network(n) for n in ("3fff::/20", "2001:1::3/128")]
+# Categories of blocks that the registry says are not globally reachable and
+# Python's is_private lists (an IPv4-mapped address is private to Python
+# where its IPv4 address is, so that category is left out).
+PRIVATE = {"private", "unique-local", "documentation", "benchmark", "this-network", "loopback", "link-local",
+           "unspecified", "discard-only"}
+
+
+def category_disagreement(text, category):
+    """Where the category and ipaddress's predicates cannot both be right,
+    the predicate that says otherwise; None where they agree."""
+    address = ipaddress.ip_address(text)
+    pairs = [("multicast", address.is_multicast), ("loopback", address.is_loopback),
+             ("link-local", address.is_link_local), ("unspecified", address.is_unspecified)]
+    if address.version == 6:
+        pairs += [("ipv4-mapped", address.ipv4_mapped is not None), ("6to4", address.sixtofour is not None),
+                  ("teredo", address.teredo is not None)]
+    for token, holds in pairs:
+        if (category == token) != holds:
+            return f"is {token}: {holds}"
+    if any(address in n for n in NEWER_THAN_PYTHON):
+        return None
+    if category in PRIVATE and not address.is_private:
+        return "is_private: False"
+    if category == "global" and not address.is_global:
+        if address in IN_2001_23 and not PYTHON_KNOWS_EXCEPTIONS:
+            return None
+        return "is_global: False"
+    if category == "shared" and (address.is_global or address.is_private):
+        return "is_global or is_private"
+    if category == "reserved" and not (address.is_reserved or getattr(address, "is_site_local", False)):
+        return "is_reserved: False"
+    return None
 
 
 def main():
@@ -194,14 +258,22 @@ def main():
 
     failures = 0
     accepted = 0
+    categories = set()
     for text, answer in zip(texts, answers):
         want = expected(text)
         accepted += want != "bad"
+        if " | " in answer and " | " in want:
+            answer, category = answer.rsplit(" ", 1)
+            categories.add(category)
+            disagreement = category_disagreement(text, category)
+            if disagreement:
+                answer += f" ({category}, but ipaddress says {disagreement})"
         if answer != want:
             failures += 1
             if failures <= 20:
                 print(f"{text!r}\n  ip_echo:   {answer}\n  ipaddress: {want}", file=sys.stderr)
     print(f"{len(texts)} texts ({accepted} accepted by ipaddress), {failures} disagreements, Python {sys.version.split()[0]}, seed {args.seed}")
+    print(f"categories met: {' '.join(sorted(categories))}")
     return 1 if failures else 0
 
 

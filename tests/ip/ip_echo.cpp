@@ -1,11 +1,13 @@
 // Reads one text a line and writes, a line each, what the prefix engine makes
 // of it, for tests/ip/differential.py to hold against Python's ipaddress:
-//   an address:  "4|6 CANONICAL FULL REVERSE-ZONE..." (the zones of its /32 or /128)
+//   an address:  "4|6 CANONICAL FULL REVERSE-ZONE... | POINTER CATEGORY" (the
+//                zones of its /32 or /128, its pointer name, its category token)
 //   "A/N":       "net PREFIX COUNT LAST"
 //   "X%ZONE":    "zone CANONICAL ZONE", as --print reads it
 //   refused:     "bad"
-#include "ip/prefix.h"
 #include "ip/grammar.h"
+#include "ip/prefix.h"
+#include "ip/registry.h"
 #include "ip/reverse.h"
 
 #include <iostream>
@@ -33,6 +35,8 @@ int main()
             out += ip::Format(*address) + ' ' + ip::FormatFull(*address);
             for (const auto &zone : ip::ReverseZones(ip::Prefix::Of(*address, ip::Bits(address->family))))
                 out += ' ' + zone;
+            out += " | " + ip::ReversePointer(*address) + ' ';
+            out += ip::Token(ip::AddressSpace(*address).category);
         }
         std::cout << (out.empty() ? "bad" : out) << '\n';
     }

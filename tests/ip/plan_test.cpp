@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -209,3 +210,180 @@ TEST(PlanSubnets, KeepsNamesAndRequestedCounts)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<ip::UsedItem> UsedItems(const std::vector<std::pair<const char *, const char *>> &items)
+{
+    std::vector<ip::UsedItem> used;
+    for (const auto &[text, label] : items) {
+        const auto range = ip::ParseItem(text);
+        if (!range) ADD_FAILURE() << "not an item: " << text;
+        used.push_back(ip::UsedItem{range ? *range : ip::Range{}, label});
+    }
+    return used;
+}
+
+// Every row in address order as "kind name prefix".
+std::vector<std::string> RowLines(const ip::Plan &plan)
+{
+    std::vector<std::string> lines;
+    for (const ip::PlanRow &row : ip::Rows(plan)) {
+        switch (row.kind) {
+        case ip::RowKind::Used: lines.push_back("used " + plan.used[row.index].name + " " + ip::Format(row.prefix)); break;
+        case ip::RowKind::Fixed: lines.push_back("fixed " + plan.fixed[row.index].name + " " + ip::Format(row.prefix)); break;
+        case ip::RowKind::Planned: lines.push_back(plan.subnets[row.index].name + " " + ip::Format(row.prefix)); break;
+        case ip::RowKind::Unused: lines.push_back("unused " + ip::Format(row.prefix)); break;
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST(PlanAround, PlacesEachRequestAtTheLowestFreeAlignedAddress)
+{
+    const struct {
+        const char *network;
+        std::vector<ip::Request> requests;
+        std::vector<std::pair<const char *, const char *>> used;
+        std::vector<ip::NamedPrefix> fixed;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"10.0.0.0/22",
+         {{"sales", 500}, {"lab", 120}},
+         {{"10.0.0.0/24", ""}},
+         {},
+         {"used  10.0.0.0/24", "lab 10.0.1.0/25", "unused 10.0.1.128/25", "sales 10.0.2.0/23"}},
+        // Overlapping items join, their labels in the order given; items
+        // that only touch stay apart; a range comes out as its prefixes.
+        {"10.0.0.0/24",
+         {{"a", 20}},
+         {{"10.0.0.16/28", "b"}, {"10.0.0.0/27", "a"}, {"10.0.0.8/29", "b"}, {"10.0.0.32-10.0.0.40", "c"}},
+         {},
+         {"used b, a 10.0.0.0/27", "used c 10.0.0.32/29", "used c 10.0.0.40/32", "unused 10.0.0.41/32",
+          "unused 10.0.0.42/31", "unused 10.0.0.44/30", "unused 10.0.0.48/28", "a 10.0.0.64/27",
+          "unused 10.0.0.96/27", "unused 10.0.0.128/25"}},
+        // A fixed subnet keeps its place; a smaller request fills the gap
+        // before it, a larger one goes past it.
+        {"10.0.0.0/24",
+         {{"big", 100}, {"small", 10}},
+         {},
+         {{"dmz", Net("10.0.0.32/27")}},
+         {"small 10.0.0.0/28", "unused 10.0.0.16/28", "fixed dmz 10.0.0.32/27", "unused 10.0.0.64/26",
+          "big 10.0.0.128/25"}},
+        // IPv6 at the top of the space: nothing wraps.
+        {"::/0",
+         {{"top", ~ip::uint128{0} / 2}},
+         {{"::/1", "low"}},
+         {},
+         {"used low ::/1", "top 8000::/1"}},
+        {"2001:db8::/62",
+         {{"x", 1}, {"y", 1}},
+         {{"2001:db8::/64", ""}, {"2001:db8:0:2::/64", "gw"}},
+         {},
+         {"used  2001:db8::/64", "x 2001:db8:0:1::/64", "used gw 2001:db8:0:2::/64", "y 2001:db8:0:3::/64"}},
+    };
+    for (const auto &c : cases) {
+        const auto result = ip::PlanAround(Net(c.network), c.requests, UsedItems(c.used), c.fixed);
+        const auto *plan = std::get_if<ip::Plan>(&result);
+        ASSERT_NE(plan, nullptr) << c.network;
+        auto rows = RowLines(*plan);
+        EXPECT_EQ(rows, c.rows) << c.network;
+    }
+}
+
+TEST(PlanAround, RefusesUsedOrFixedSubnetsThatDoNotFitTheNetwork)
+{
+    using Kind = ip::PlanConflict::Kind;
+    const struct {
+        std::vector<std::pair<const char *, const char *>> used;
+        std::vector<ip::NamedPrefix> fixed;
+        Kind kind;
+        std::size_t index;
+        std::optional<std::size_t> other;
+        const char *reason;
+    } cases[] = {
+        {{{"10.0.0.0/24", ""}, {"10.0.3.255-10.0.4.0", ""}}, {}, Kind::UsedOutside, 1, {},
+         "使用中の 10.0.3.255-10.0.4.0 は 10.0.0.0/22 の中にありません。"},
+        {{{"2001:db8::/64", ""}}, {}, Kind::UsedOutside, 0, {}, "使用中の 2001:db8::/64 は"},
+        {{}, {{"a", Net("10.0.0.0/26")}, {"b", Net("10.0.0.0/21")}}, Kind::FixedOutside, 1, {},
+         "固定 'b' の 10.0.0.0/21 は 10.0.0.0/22 の中にありません。"},
+        {{}, {{"a", Net("10.0.1.0/24")}, {"", Net("10.0.0.0/25")}, {"c", Net("10.0.1.64/26")}}, Kind::FixedOverFixed,
+         2, 0, "固定 'c' の 10.0.1.64/26 は固定 'a' の 10.0.1.0/24 と重なります。"},
+        {{}, {{"", Net("10.0.1.0/24")}, {"", Net("10.0.1.0/25")}}, Kind::FixedOverFixed, 1, 0,
+         "固定の 10.0.1.0/25 は固定の 10.0.1.0/24 と重なります。"},
+        {{{"10.0.0.0/26", ""}, {"10.0.0.32/27", ""}, {"10.0.0.64/26", ""}}, {{"d", Net("10.0.0.96/27")}},
+         Kind::FixedOverUsed, 0, 2, "固定 'd' の 10.0.0.96/27 は使用中の 10.0.0.64/26 と重なります。"},
+    };
+    for (const auto &c : cases) {
+        const auto result = ip::PlanAround(Net("10.0.0.0/22"), {}, UsedItems(c.used), c.fixed);
+        const auto *conflict = std::get_if<ip::PlanConflict>(&result);
+        ASSERT_NE(conflict, nullptr) << c.reason;
+        EXPECT_EQ(conflict->kind, c.kind) << c.reason;
+        EXPECT_EQ(conflict->index, c.index) << c.reason;
+        EXPECT_EQ(conflict->other, c.other) << c.reason;
+        EXPECT_TRUE(conflict->reason.starts_with(c.reason)) << conflict->reason;
+    }
+}
+
+TEST(PlanAround, SaysWhatIsFreeWhenAPlanDoesNotFit)
+{
+    // Too few free addresses: counted without the used and fixed ones.
+    auto result = ip::PlanAround(Net("10.0.0.0/24"), std::vector<ip::Request>{{"a", 100}, {"b", 50}},
+                                 UsedItems({{"10.0.0.0/26", ""}}), std::vector<ip::NamedPrefix>{{"f", Net("10.0.0.64/28")}});
+    auto *shortfall = std::get_if<ip::Shortfall>(&result);
+    ASSERT_NE(shortfall, nullptr);
+    EXPECT_EQ(shortfall->needed, "192");
+    EXPECT_EQ(shortfall->available, "176");
+    EXPECT_EQ(shortfall->size, "256");
+    EXPECT_FALSE(shortfall->unplaced);
+
+    // Enough addresses, but no aligned block of the size left: the first
+    // request that found none is named.
+    result = ip::PlanAround(Net("10.0.0.0/24"), std::vector<ip::Request>{{"small", 5}, {"half", 100}},
+                            UsedItems({{"10.0.0.64/27", ""}, {"10.0.0.192/27", ""}}), {});
+    shortfall = std::get_if<ip::Shortfall>(&result);
+    ASSERT_NE(shortfall, nullptr);
+    EXPECT_EQ(shortfall->needed, "136");
+    EXPECT_EQ(shortfall->available, "192");
+    EXPECT_EQ(shortfall->unplaced, 1u);
+}
+
+TEST(Free, GivesTheFreeBlocksOrTheFirstFreePrefixOfALength)
+{
+    const auto ranges = [](const std::vector<const char *> &items) {
+        std::vector<ip::Range> out;
+        for (const char *item : items) out.push_back(*ip::ParseItem(item));
+        return out;
+    };
+    const struct {
+        const char *network;
+        std::vector<const char *> used;
+        std::optional<int> length;
+        std::vector<std::string> free;
+    } cases[] = {
+        {"10.0.0.0/22", {"10.0.0.0/24", "10.0.2.0/26"}, 26, {"10.0.1.0/26"}},
+        {"10.0.0.0/22", {"10.0.0.0/24", "10.0.2.0/26"}, {}, {"10.0.1.0/24", "10.0.2.64/26", "10.0.2.128/25", "10.0.3.0/24"}},
+        {"10.0.0.0/22", {"10.0.0.0/24", "10.0.1.0/25", "10.0.0.7"}, 24, {"10.0.2.0/24"}},
+        {"10.0.0.0/22", {"10.0.0.0/23", "10.0.2.0/23"}, 26, {}},
+        {"10.0.0.0/22", {"10.0.0.0/23", "10.0.2.0/23"}, {}, {}},
+        {"10.0.0.0/22", {}, 22, {"10.0.0.0/22"}},
+        {"10.0.0.0/30", {"10.0.0.1"}, 32, {"10.0.0.0/32"}},
+        {"10.0.0.0/30", {"10.0.0.0", "10.0.0.2-10.0.0.3"}, 32, {"10.0.0.1/32"}},
+        {"::/0", {"::/1"}, 1, {"8000::/1"}},
+        {"::/0", {"::-ffff:ffff:ffff:ffff:ffff:ffff:ffff:fffe"}, {}, {"ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff/128"}},
+    };
+    for (const auto &c : cases) {
+        const auto result = ip::Free(Net(c.network), ranges(c.used), c.length);
+        const auto *free = std::get_if<std::vector<ip::Prefix>>(&result);
+        ASSERT_NE(free, nullptr) << c.network;
+        std::vector<std::string> texts;
+        for (const ip::Prefix &p : *free) texts.push_back(ip::Format(p));
+        EXPECT_EQ(texts, c.free) << c.network << " /" << c.length.value_or(-1);
+    }
+    const auto shorter = ip::Free(Net("10.0.0.0/22"), {}, 21);
+    EXPECT_EQ(std::get<ip::PlanConflict>(shorter).kind, ip::PlanConflict::Kind::BadLength);
+    const auto outside = ip::Free(Net("10.0.0.0/22"), ranges({"10.0.4.0"}), 26);
+    EXPECT_EQ(std::get<ip::PlanConflict>(outside).kind, ip::PlanConflict::Kind::UsedOutside);
+}

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <ostream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -303,5 +305,78 @@ INSTANTIATE_TEST_SUITE_P(Addresses, EmbeddedOf, testing::Values(
     Embedding{"2001:1::3fff:fdd2", "", ""},
     Embedding{"::192.0.2.1", "", ""},
     Embedding{"192.0.2.1", "", ""}));
+
+// One address of each category, and the edges where a category ends.
+TEST(SpecialBlocks, SayWhatEachBlockIsFor)
+{
+    const struct {
+        const char *address;
+        std::string_view token;
+    } cases[] = {
+        {"8.8.8.8", "global"},           {"0.0.0.0", "unspecified"},     {"0.0.0.1", "this-network"},
+        {"10.1.2.3", "private"},         {"172.31.255.255", "private"},  {"172.32.0.0", "global"},
+        {"192.168.0.1", "private"},      {"100.64.0.1", "shared"},       {"127.0.0.1", "loopback"},
+        {"169.254.1.1", "link-local"},   {"192.0.0.1", "ietf-protocol"}, {"192.0.0.8", "dummy"},
+        {"192.0.0.9", "global"},         {"192.0.0.170", "ietf-protocol"},
+        {"192.0.2.1", "documentation"},  {"198.51.100.1", "documentation"}, {"203.0.113.1", "documentation"},
+        {"192.31.196.1", "global"},      {"192.88.99.1", "deprecated"},  {"198.18.0.1", "benchmark"},
+        {"224.0.0.251", "multicast"},    {"233.252.0.1", "multicast"},   {"239.255.255.255", "multicast"},
+        {"240.0.0.1", "reserved"},       {"255.255.255.254", "reserved"}, {"255.255.255.255", "broadcast"},
+        {"::", "unspecified"},           {"::1", "loopback"},            {"::2", "reserved"},
+        {"::ffff:10.0.0.1", "ipv4-mapped"}, {"64:ff9b::1", "nat64"},     {"64:ff9b:1::1", "nat64"},
+        {"100::1", "discard-only"},      {"100:0:0:1::1", "dummy"},      {"2001::1", "teredo"},
+        {"2001:1::1", "global"},         {"2001:1::4", "ietf-protocol"}, {"2001:2::1", "benchmark"},
+        {"2001:10::1", "deprecated"},    {"2001:db8::1", "documentation"}, {"3fff::1", "documentation"},
+        {"2002::1", "6to4"},             {"2400::1", "global"},          {"5f00::1", "segment-routing"},
+        {"fd00::1", "unique-local"},     {"fe80::1", "link-local"},      {"fec0::1", "reserved"},
+        {"ff02::1", "multicast"},        {"4000::1", "reserved"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ip::Token(ip::AddressSpace(*ip::ParseAddress(c.address)).category), c.token) << c.address;
+}
+
+// A script reads the category; a reader the Japanese name: both say
+// multicast for every block of the multicast space, and only there.
+TEST(SpecialBlocks, MulticastIsSaidOfEveryMulticastBlock)
+{
+    const ip::Prefix v4 = *ip::ParsePrefix("224.0.0.0/4");
+    const ip::Prefix v6 = *ip::ParsePrefix("ff00::/8");
+    for (const auto family : {ip::Family::V4, ip::Family::V6}) {
+        for (const auto &row : ip::SpecialBlocks(family)) {
+            const bool multicast = ip::Contains(family == ip::Family::V4 ? v4 : v6, row.block.network);
+            EXPECT_EQ(row.category == ip::Category::Multicast, multicast) << PrefixIn(row);
+            if (multicast) {
+                EXPECT_NE(row.japanese.find("マルチキャスト"), std::string_view::npos) << PrefixIn(row);
+            }
+        }
+    }
+}
+
+TEST(Category, TokensAreDistinctLowerCaseWords)
+{
+    std::vector<std::string_view> tokens;
+    for (int i = 0; i <= static_cast<int>(ip::Category::UniqueLocal); ++i) {
+        const std::string_view token = ip::Token(static_cast<ip::Category>(i));
+        EXPECT_FALSE(token.empty());
+        EXPECT_EQ(token.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-"), std::string_view::npos) << token;
+        tokens.push_back(token);
+    }
+    std::sort(tokens.begin(), tokens.end());
+    EXPECT_EQ(std::adjacent_find(tokens.begin(), tokens.end()), tokens.end());
+}
+
+TEST(ClassOf, ReadsTheLeadingBits)
+{
+    const struct {
+        const char *address;
+        char classful;
+    } cases[] = {
+        {"0.0.0.0", 'A'},   {"127.255.255.255", 'A'}, {"128.0.0.0", 'B'}, {"191.255.255.255", 'B'},
+        {"192.0.0.0", 'C'}, {"223.255.255.255", 'C'}, {"224.0.0.0", 'D'}, {"239.255.255.255", 'D'},
+        {"240.0.0.0", 'E'}, {"255.255.255.255", 'E'},
+    };
+    for (const auto &c : cases) EXPECT_EQ(ip::ClassOf(*ip::ParseAddress(c.address)), c.classful) << c.address;
+    EXPECT_EQ(ip::ClassOf(*ip::ParseAddress("::1")), std::nullopt);
+}
 
 } // namespace

@@ -60,4 +60,21 @@ TEST(ReverseZones, ShortV4PrefixesGiveEveryZoneOfTheNextBoundary)
     EXPECT_EQ(zones.back(), "255.in-addr.arpa");
 }
 
+TEST(ReversePointer, NamesEveryOctetOrNibble)
+{
+    const struct {
+        const char *address;
+        std::string pointer;
+    } cases[] = {
+        {"127.0.0.1", "1.0.0.127.in-addr.arpa"},
+        {"0.0.0.0", "0.0.0.0.in-addr.arpa"},
+        {"192.0.2.255", "255.2.0.192.in-addr.arpa"},
+        {"::", "0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.ip6.arpa"},
+        {"2001:db8:1::1234:5678:9ab", kV6Host + ".ip6.arpa"},
+        {"ffff:ffff:ffff:ffff:ffff:ffff:ffff:fffe",
+         "e.f.f.f.f.f.f.f.f.f.f.f.f.f.f.f.f.f.f.f.f.f.f.f.f.f.f.f.f.f.f.f.ip6.arpa"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(ip::ReversePointer(*ip::ParseAddress(c.address)), c.pointer) << c.address;
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The bash completion offers every option the help lists, the values of
-# --color, and nothing where a value of the user's own is due.
+# --color, file names after the @ of --plan and --used, and nothing where a
+# value of the user's own is due.
 #   bash_completion_test.sh COMPLETION PROGRAM
 set -uo pipefail
 completion=$1
@@ -26,6 +27,15 @@ done
 [ "$(complete_line yonamiru --color=a)" = "auto always" ] || fail "--color=a: $(complete_line yonamiru --color=a)"
 [ "$(complete_line yonamiru -platform o)" = offscreen ] || fail "-platform o: $(complete_line yonamiru -platform o)"
 [ -z "$(complete_line yonamiru --split -)" ] || fail "--split's length: $(complete_line yonamiru --split -)"
+[ -z "$(complete_line yonamiru --free 10.0.0.0/8 --length -)" ] || fail "--length: $(complete_line yonamiru --length -)"
+files=$(mktemp -d)
+touch "$files/plan.txt" "$files/used.txt"
+[ "$(complete_line yonamiru --plan "@$files/pl")" = "@$files/plan.txt" ] ||
+  fail "--plan @: $(complete_line yonamiru --plan "@$files/pl")"
+[ "$(complete_line yonamiru --free 10.0.0.0/8 --used "@$files/u")" = "@$files/used.txt" ] ||
+  fail "--used @: $(complete_line yonamiru --used "@$files/u")"
+[ -z "$(complete_line yonamiru --plan sal)" ] || fail "--plan's requests: $(complete_line yonamiru --plan sal)"
+rm -r "$files"
 
 ((failures == 0)) || exit 1
 echo "completion offers: $offered"

@@ -170,6 +170,20 @@ private Q_SLOTS:
         QCOMPARE(report, CoreReport(false));
     }
 
+    // The window's count and the usable one side by side, where they part.
+    void copiedReportGivesBothHostCounts()
+    {
+        Window w;
+        QApplication::clipboard()->setText(QStringLiteral("10.0.0.0/31"));
+        w.press(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(w.edit(21)->text(), QStringLiteral("0"));
+        w.press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        const QString report = QApplication::clipboard()->text();
+        const QRegularExpression counts(QStringLiteral("\nホスト数 +0\n使用可能なホスト数 \\(RFC 3021\\) +2\n"));
+        QVERIFY2(counts.match(report).hasMatch(), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("10.0.0.0 - 10.0.0.1 (ポイントツーポイント、RFC 3021)\n")), qPrintable(report));
+    }
+
     // 結果をコピー heads the output fields' menu, above the field's own
     // entries, with a letter of its own, and the background's menu.
     void menuEntryCopiesTheReport_data()

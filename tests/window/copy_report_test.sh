@@ -34,6 +34,8 @@ report=$(report_with '^ホスト数 +254$')
 printf '%s\n' "$report"
 grep -Eq '^ネットワークアドレス +192\.168\.0\.0$' <<<"$report" || { echo "FAIL: network address" >&2; exit 1; }
 grep -Eq '^サブネットマスク\(10進数\) +255\.255\.255\.0 \(/24\)$' <<<"$report" || { echo "FAIL: mask" >&2; exit 1; }
+grep -Eq '^使用可能なホスト数 \(RFC 3021\) +254$' <<<"$report" || { echo "FAIL: usable hosts" >&2; exit 1; }
+grep -Eq '^クラス +C$' <<<"$report" || { echo "FAIL: class" >&2; exit 1; }
 
 # A whole address from the X11 selection, pasted into Edit1 with the middle
 # button: the inputs are filled and calculated at once.

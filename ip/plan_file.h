@@ -1,0 +1,137 @@
+// The plan file: a network, its host-count requests, the addresses already
+// in use and the fixed subnets, as lines of UTF-8 text that a person can
+// read, edit and diff, and that the window and the command read alike:
+//
+//   yonamiru-plan 1
+//   # the third floor
+//   network 10.0.0.0/22
+//   mode hosts
+//   used 10.0.0.0/24 core switches
+//   used 10.0.2.0/26
+//   fixed 10.0.3.0/26 dmz
+//   request 500 sales
+//   request 120 lab
+//
+// The first line names the format and its version. Every other line is
+// blank, a comment (its first non-blank character "#"), or a keyword, its
+// value and, for the last three, a name or label to the end of the line
+// (may be empty, may hold blanks; the blanks around it are not part of it):
+//   network PREFIX      the network planned, at most once
+//   mode hosts          planned by host counts (also where no mode is given)
+//   mode split N        split into subnets of length N (N or /N)
+//   request COUNT NAME  a subnet for COUNT hosts, 1 to 2^128 - 1
+//   used ITEM LABEL     addresses in use: an address, a prefix or a range
+//                       A-B (no blanks around the dash)
+//   fixed PREFIX NAME   a subnet that keeps its place
+// Blanks are spaces and tabs; lines end in LF or CRLF; a UTF-8 byte-order
+// mark before the first line is allowed. Lines of each kind may come in any
+// order among the others; each kind keeps its own order.
+//
+// Standard C++, no files: text in, text out; the caller reads and writes.
+#pragma once
+
+#include "ip/parsed.h"
+#include "ip/plan.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace ip {
+
+inline constexpr std::string_view kPlanFormat = "yonamiru-plan";
+inline constexpr int kPlanVersion = 1;
+
+// How the planner shows the plan: by host counts, or the network split into
+// subnets of one length.
+struct PlanMode {
+    bool split = false;
+    int length = 0; // with split only, 0 to 128
+    friend bool operator==(const PlanMode &, const PlanMode &) = default;
+};
+
+// What a plan file says, each kind in its order in the file.
+struct PlanContent {
+    std::optional<Prefix> network;
+    PlanMode mode;
+    std::vector<Request> requests;
+    std::vector<UsedItem> used;
+    std::vector<NamedPrefix> fixed;
+    friend bool operator==(const PlanContent &, const PlanContent &) = default;
+};
+
+// Why a text is not a plan file: its line, from 1, and one sentence in
+// Japanese, ending in "。", without the file's name (the caller adds it).
+// Where the grammar (ip/grammar.h) refused a line's value, `why` is its
+// reason and `given` the value as written, for calc::Refusal's sentence,
+// which names the part at fault.
+struct PlanFileError {
+    std::size_t line = 0;
+    std::string reason;
+    std::optional<Reason> why;
+    std::string given;
+};
+
+enum class PlanLineKind : std::uint8_t { Header, Blank, Comment, Network, Mode, Request, Used, Fixed };
+
+// A plan file as an ordered list of lines, each keeping its text (and its
+// line break) as read until its value changes, so that reading and writing
+// again gives the same bytes, and an edit changes only the lines it must.
+class PlanDocument {
+public:
+    // A new plan: the header line alone, an empty content.
+    PlanDocument();
+
+    // The text as a plan, or the first line that is not one: a missing or
+    // other first line, a newer version, an unknown keyword, a value that is
+    // not one, a second network or mode line, text that is not UTF-8 or
+    // holds control characters (other than tabs).
+    static std::variant<PlanDocument, PlanFileError> Read(std::string_view text);
+
+    const PlanContent &Content() const { return content_; }
+
+    // Makes the document say `content`: where a kind's values are the same
+    // from the start or the end, their lines stay as they are; the others of
+    // that kind are written anew in their place, lines of the kind no longer
+    // needed go, and more are added after the last line of their kind (or
+    // at the end, new kinds in the order network, mode, used, fixed,
+    // request). Comments and blank lines stay. Names and labels are kept
+    // as KeptName makes them; a mode of hosts where the file has no mode
+    // line adds none.
+    void Update(const PlanContent &content);
+
+    // The file's text: as read, with the lines that Update changed.
+    std::string Text() const;
+
+    // The line (from 1) of a kind's value of that index, as Content()
+    // lists them; 0 where there is none. For the network and the mode the
+    // index is 0.
+    std::size_t LineOf(PlanLineKind kind, std::size_t index = 0) const;
+
+private:
+    struct Line {
+        PlanLineKind kind;
+        std::string text; // without the line break
+        bool crlf = false;
+    };
+    template <class Value>
+    void UpdateKind(PlanLineKind kind, const std::vector<Value> &before, const std::vector<Value> &after);
+    std::vector<Line> lines_;
+    PlanContent content_;
+    bool byteOrderMark_ = false;
+    bool finalBreak_ = true; // whether the last line ends in a line break
+};
+
+// A name or label as a plan file keeps it: blanks at both ends taken off,
+// each control character (a line break too) replaced by a space, and bytes
+// that are not UTF-8 by U+FFFD.
+std::string KeptName(std::string_view name);
+
+// The text of a new file holding the content: the header, then each line.
+std::string PlanFileText(const PlanContent &content);
+
+} // namespace ip
