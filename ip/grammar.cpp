@@ -7,8 +7,8 @@
 namespace ip {
 namespace {
 
-// Each byte's value as a hex digit, 16 for none: one look-up a character
-// where comparing with three ranges took several branches.
+// Each byte's value as a hex digit, 16 for none, so that reading a digit is
+// one look-up, without branches.
 constexpr std::array<std::uint8_t, 256> MakeHexValues()
 {
     std::array<std::uint8_t, 256> values{};
