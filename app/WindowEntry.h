@@ -14,6 +14,9 @@ struct YonamiruWindowStart {
     unsigned char address[4];
     int hasMask;        // and its mask, else the window's initial one
     unsigned char mask[4];
+    int planner;          // the subnet planner opened beside the window,
+    const char *network;  // on this network (or null)
+    const char *planFile; // or this plan file (or null)
 };
 
 // Runs the window program; returns its exit code.

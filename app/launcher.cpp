@@ -42,7 +42,7 @@ std::string WindowProgram()
 }
 
 // What the window program gets of the command line, in C; the texts stay
-// here while it runs.
+// here, and in the command, while it runs.
 class WindowStart {
 public:
     WindowStart(const cli::Command &command, const char *program) : given_{program}
@@ -53,6 +53,9 @@ public:
         start_.argc = static_cast<int>(given_.size());
         start_.argv = arguments_.data();
         start_.platformChosen = command.platformChosen ? 1 : 0;
+        start_.planner = command.planner ? 1 : 0;
+        if (!command.items.empty()) start_.network = command.items.front().c_str();
+        if (!command.planFile.empty()) start_.planFile = command.planFile.c_str();
         if (!command.target) return;
         const auto &target = std::get<calc::ParsedAddress>(*command.target);
         start_.hasAddress = 1;

@@ -9,9 +9,12 @@ SECTIONS
         *libyonamiru_ui.a:Planner.cpp.o(.text .text._* .text.unlikely._*)
         *libyonamiru_ui.a:SubnetModel.cpp.o(.text .text._* .text.unlikely._*)
         *libyonamiru_ui.a:SubnetView.cpp.o(.text .text._* .text.unlikely._*)
+        *libyonamiru_ui.a:PlannerState.cpp.o(.text .text._* .text.unlikely._*)
+        *libyonamiru_ui.a:Placement.cpp.o(.text .text._* .text.unlikely._*)
         *libcalc.a:plantext.cpp.o(.text .text._* .text.unlikely._*)
         *libip.a:plan.cpp.o(.text .text._* .text.unlikely._*)
         *libip.a:set.cpp.o(.text .text._* .text.unlikely._*)
+        *libip.a:plan_file.cpp.o(.text .text._* .text.unlikely._*)
     }
 }
 INSERT AFTER .text;

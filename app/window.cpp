@@ -2,6 +2,7 @@
 // address and Qt's options the command has read. It hands the window the
 // terminal's way of writing standard error.
 #include "Application.h"
+#include "Planner.h"
 #include "Unit1.h"
 #include "app/WindowEntry.h"
 #include "cli/terminal.h"
@@ -84,7 +85,15 @@ int RunWindow(const YonamiruWindowStart &start)
         Form1->CalculateFor(address);
     }
     CentreOnDesktop(*Form1);
+    // With --planner the planner beside it takes the focus.
+    Form1->setAttribute(Qt::WA_ShowWithoutActivating, start.planner != 0);
     Form1->show();
+    Form1->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    if (start.planner != 0) {
+        Planner &planner = Form1->showPlanner();
+        if (start.network) planner.TakeNetwork(QString::fromUtf8(start.network));
+        if (start.planFile) planner.OpenFile(QString::fromLocal8Bit(start.planFile));
+    }
     return QApplication::exec();
 }
 

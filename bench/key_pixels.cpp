@@ -16,6 +16,13 @@
 // that every round has new results to show.
 // With --planner, each round starts the program afresh and times Ctrl+Shift+P
 // until the planner's own window shows its first pixels ("planner").
+//
+//   key_pixels --open-plan ROUNDS FILE PROGRAM [ARGUMENT...]
+//
+// With --open-plan, PROGRAM is started once, its planner shown (give it
+// --planner); each round opens FILE with Ctrl+O, its path typed into the file
+// dialog, and times the Return that confirms it until the planner's result
+// table shows new pixels ("open_plan").
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -112,6 +119,43 @@ public:
     {
         key(symbol, true);
         key(symbol, false);
+    }
+    // Types ASCII letters, digits and the characters of a path.
+    void type(const std::string &text)
+    {
+        for (const char c : text) {
+            const bool upper = c >= 'A' && c <= 'Z';
+            KeySym symbol = NoSymbol;
+            if (upper) symbol = XK_a + (c - 'A');
+            else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) symbol = static_cast<KeySym>(c);
+            else if (c == '/') symbol = XK_slash;
+            else if (c == '.') symbol = XK_period;
+            else if (c == '-') symbol = XK_minus;
+            else if (c == '_') symbol = XK_underscore;
+            else Fail("a character the path may not hold");
+            const bool shifted = upper || c == '_';
+            if (shifted) key(XK_Shift_L, true);
+            tap(c == '_' ? XK_minus : symbol);
+            if (shifted) key(XK_Shift_L, false);
+        }
+    }
+    // The window watched takes the keyboard again, as a closed dialog leaves
+    // it without a window manager to hand it back.
+    void focus()
+    {
+        XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+        XSync(display_, False);
+        poll(nullptr, 0, 100);
+    }
+    // Waits for a viewable top-level window with this title, without
+    // watching it.
+    void waitForWindow(const char *title)
+    {
+        const auto deadline = Clock::now() + kPatience;
+        while (!find(title)) {
+            if (Clock::now() > deadline) Fail("the expected window did not show");
+            poll(nullptr, 0, 10);
+        }
     }
 
     // Selects the first octet's text and replaces it with one digit.
@@ -306,12 +350,47 @@ int PlannerRounds(int rounds, char *program[])
     return 0;
 }
 
+// The planner's result table, in its window's client coordinates: below
+// the inputs at the window's first size.
+constexpr Cell kResultRows{20, 380, 300, 60};
+
+int OpenPlanRounds(int rounds, const std::string &file, char *program[])
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display) Fail("cannot open the display");
+    Session session(display);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program[0], nullptr, nullptr, program, environ) != 0) Fail("cannot start the program");
+    session.attach("サブネット計画 - 無題 - ヨナミル");
+    std::vector<double> shown;
+    for (int i = 0; i < rounds; ++i) {
+        session.focus();
+        session.key(XK_Control_L, true);
+        session.tap(XK_o);
+        session.key(XK_Control_L, false);
+        session.waitForWindow("計画を開く — ヨナミル"); // Qt adds the program's name
+        poll(nullptr, 0, 300); // the dialog drawn and its folder listed
+        session.type(file);
+        poll(nullptr, 0, 300); // the completion shown
+        session.settle();
+        shown.push_back(session.time(kResultRows, [&] { session.key(XK_Return, true); }));
+        session.key(XK_Return, false);
+        session.settle();
+    }
+    Print("open_plan", shown);
+    Stop(pid);
+    XCloseDisplay(display);
+    return 0;
+}
+
 int main(int argc, char *argv[])
 {
     if (argc >= 4 && std::strcmp(argv[1], "--planner") == 0 && std::atoi(argv[2]) >= 1)
         return PlannerRounds(std::atoi(argv[2]), argv + 3);
+    if (argc >= 5 && std::strcmp(argv[1], "--open-plan") == 0 && std::atoi(argv[2]) >= 1)
+        return OpenPlanRounds(std::atoi(argv[2]), argv[3], argv + 4);
     if (argc < 3 || std::atoi(argv[1]) < 1) {
-        std::fprintf(stderr, "usage: key_pixels [--planner] ROUNDS PROGRAM [ARGUMENT...]\n");
+        std::fprintf(stderr, "usage: key_pixels [--planner] ROUNDS PROGRAM [ARGUMENT...], or --open-plan ROUNDS FILE PROGRAM [ARGUMENT...]\n");
         return 2;
     }
     const int rounds = std::atoi(argv[1]);

@@ -3,6 +3,7 @@
 #include "calc/refusal.h"
 #include "calc/visible.h"
 #include "cli/wrap.h"
+#include "ip/plan_file.h"
 
 #include <algorithm>
 #include <array>
@@ -58,6 +59,7 @@ private:
     void ReadRequests(std::string_view text);
     void Resolve();
     void TakeTarget(bool window);
+    void TakePlannerTarget();
     void TakeNetwork(std::string_view option, std::string_view example);
     void TakeItems(bool noneMeansInput);
     void TakeFiles();
@@ -66,6 +68,7 @@ private:
     std::optional<Action> chosen_;
     std::string chosenSpelled_;
     bool help_ = false;
+    std::string plannerSpelled_;
     bool version_ = false;
     std::string jsonSpelled_;
     std::string mergeModifier_; // --ranges or --exclude, which go with --merge alone
@@ -179,6 +182,11 @@ void Reader::Option(std::string_view spelled, std::string_view name, std::option
         }
     } else if (name == "merge") {
         if (flag()) Choose(Action::Merge, spelled);
+    } else if (name == "planner") {
+        if (flag()) {
+            Choose(Action::Window, spelled);
+            plannerSpelled_ = spelled;
+        }
     } else if (name == "free") {
         if (flag()) Choose(Action::Free, spelled);
     } else if (name == "used") {
@@ -242,6 +250,13 @@ void Reader::TakeTarget(bool window)
         command_.fromStandardInput = true;
         return;
     }
+    // A plan file, as a file manager hands it over, opens in the planner.
+    if (window && operands_.size() == 1 && operands_[0].size() > ip::kPlanFileSuffix.size() &&
+        operands_[0].ends_with(ip::kPlanFileSuffix)) {
+        command_.planner = true;
+        command_.planFile = operands_[0];
+        return;
+    }
     // Two arguments are an address and a mask, as the address grammar reads
     // them with a blank between.
     const std::string given = Joined(operands_);
@@ -252,6 +267,21 @@ void Reader::TakeTarget(bool window)
         Refuse(Quoted(given) + " は IPv6 のアドレスです。ウィンドウは IPv4 を計算します（IPv6 は yonamiru --print " +
                calc::VisibleControls(given) + "）。");
     }
+}
+
+// A network, or else the name of a plan file, which the window opens and
+// says what is wrong with.
+void Reader::TakePlannerTarget()
+{
+    command_.planner = true;
+    if (operands_.empty()) return;
+    if (operands_.size() > 1) {
+        Refuse("--planner には一つのネットワークか計画ファイルを与えます（" + Quoted(Joined(operands_)) +
+               " ではなく）（yonamiru --planner 10.0.0.0/22）。");
+        return;
+    }
+    if (ip::ParsePrefix(operands_[0])) command_.items = operands_;
+    else command_.planFile = operands_[0];
 }
 
 void Reader::TakeNetwork(std::string_view option, std::string_view example)
@@ -340,7 +370,10 @@ void Reader::Resolve()
         return;
     }
     switch (command_.action) {
-    case Action::Window: TakeTarget(true); break;
+    case Action::Window:
+        if (plannerSpelled_.empty()) TakeTarget(true);
+        else TakePlannerTarget();
+        break;
     case Action::Print: TakeTarget(false); break;
     case Action::Split:
         ReadLength(lengthText_);

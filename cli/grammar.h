@@ -44,6 +44,9 @@ struct Command {
     Action action = Action::Window;
     // Window: the address, if given; Print: the address, none with `-`.
     std::optional<Target> target;
+    // Window: open the subnet planner, on the network in `items` or the plan
+    // file in `planFile` where one is given.
+    bool planner = false;
     // Print with `-`; Merge with no items or `-` among them; Contains with `-`.
     bool fromStandardInput = false;
     bool json = false;
@@ -56,6 +59,7 @@ struct Command {
     std::vector<ip::Request> requests;
     // Plan: the plan file of --plan @FILE, which gives the requests, the
     // network, the used addresses and the fixed subnets; empty without one.
+    // Window with the planner: the plan file it opens.
     std::string planFile;
     // Plan and Free: the sets of --used as given (items separated by
     // commas, @FILE or -), in order.

@@ -17,6 +17,7 @@ struct Entry {
 // "\u00a0" keeps a pair such as "A.B.C.D M.M.M.M" on one line.
 constexpr std::string_view kUsage[] = {
     "yonamiru [Qt のオプション] [アドレス [マスク]]",
+    "yonamiru --planner [Qt のオプション] [ネットワーク | 計画ファイル]",
     "yonamiru --print [--json] [--color=いつ] アドレス\u00a0[マスク]",
     "yonamiru --print [--json] [--color=いつ] -",
     "yonamiru --split 長さ ネットワーク [--json]",
@@ -91,6 +92,9 @@ constexpr Entry kOptions[] = {
     {"--label",
      "--grep の集合の各項目に、ラベルを続けます（'10.0.0.0/8 社内'）。各行の前に、"
      "そのアドレスを含む最も細かい項目のラベルとネットワークを、タブで区切って書きます。"},
+    {"--planner [ネットワーク|ファイル]",
+     "サブネット計画のウィンドウを開きます。ネットワークを与えるとそのネットワークを、計画ファイル"
+     "（.yplan）を与えるとそのファイルを開きます。計画ファイルはアドレスの代わりに与えても開きます。"},
     {"-h, --help", "この説明を表示して終了します。"},
     {"-v, --version", "バージョンを表示して終了します（--grep と使う -v は --invert-match）。"},
     {"--", "これより後の引数をオプションとして読みません（--contains -- 集合 項目 のように値の前でも）。"},

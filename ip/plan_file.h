@@ -45,6 +45,8 @@ namespace ip {
 
 inline constexpr std::string_view kPlanFormat = "yonamiru-plan";
 inline constexpr int kPlanVersion = 1;
+// How plan files are named, as the desktop knows them: "floor.yplan".
+inline constexpr std::string_view kPlanFileSuffix = ".yplan";
 
 // How the planner shows the plan: by host counts, or the network split into
 // subnets of one length.

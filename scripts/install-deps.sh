@@ -15,6 +15,7 @@ test_packages+=(xclip locales)  # real-window results through the clipboard; sta
 test_packages+=(weston qt6-wayland python3-pyatspi dbus-daemon at-spi2-core)  # the window under a Wayland compositor
 test_packages+=(libxtst-dev)  # key-to-pixels benchmark
 test_packages+=(grepcidr time)  # --grep beside grepcidr, peak memory from /usr/bin/time (bench/grep)
+test_packages+=(shared-mime-info libglib2.0-bin)  # the plan files' MIME type compiled and looked up
 
 case "${1:-run}" in
   run) wanted=("${run_packages[@]}") ;;

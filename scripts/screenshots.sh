@@ -2,7 +2,8 @@
 # Retakes the README's screenshots: the window after Calculate on its initial
 # inputs, at scale 1, at scale 2, and in a dark desktop theme (Qt's gtk3
 # platform theme with Adwaita-dark, as a GNOME desktop in dark style gives);
-# and the subnet planner with a plan by host counts, light and dark.
+# and the subnet planner with a plan by host counts around used and fixed
+# subnets, light and dark.
 # Needs a built program (scripts/run.sh or scripts/test.sh); installs what
 # else it needs (xvfb, xdotool, imagemagick, qt6-gtk-platformtheme and
 # gnome-themes-extra) with the test tools.
@@ -38,18 +39,16 @@ shoot_planner() { # OUTPUT [ENVIRONMENT...]
   shift
   xvfb-run -a -s "-screen 0 1920x1200x24" bash -c '
     output=$1; shift
-    env "$@" build/app/yonamiru & pid=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name "^ヨナミル$" | head -n 1)
-    xdotool windowfocus --sync "$window"
-    xdotool key --clearmodifiers ctrl+shift+p
+    # A planner of no earlier state, opened beside the main window.
+    export XDG_CONFIG_HOME=$(mktemp -d)
+    env "$@" build/app/yonamiru --planner 10.0.0.0/22 & pid=$!
     planner=$(timeout 20 xdotool search --sync --onlyvisible --name "^サブネット計画" | head -n 1)
     xdotool windowfocus --sync "$planner"
-    xdotool key --clearmodifiers ctrl+a
-    xdotool type --delay 10 10.0.0.0/22
-    # By host counts: each row typed into its cells, the next one added.
+    # By host counts: each row typed into its cells, the next one added; the
+    # last one fixed in place by a prefix.
     xdotool key --clearmodifiers alt+h Tab
-    for row in sales:500 lab:120 :60; do
-      [ "$row" = sales:500 ] || { xdotool key --clearmodifiers alt+a; sleep 0.2; }
+    for row in sales:200 lab:120 :60 dmz:10.0.3.0/26; do
+      [ "$row" = sales:200 ] || { xdotool key --clearmodifiers alt+a; sleep 0.2; }
       [ -z "${row%%:*}" ] || { xdotool type --delay 50 "${row%%:*}"; sleep 0.2; xdotool key --clearmodifiers Return; }
       sleep 0.2
       xdotool key --clearmodifiers Right
@@ -58,11 +57,18 @@ shoot_planner() { # OUTPUT [ENVIRONMENT...]
       xdotool key --clearmodifiers Return
       sleep 0.2
     done
+    # Addresses already in use, with a label.
+    xdotool key --clearmodifiers alt+u
+    xdotool type --delay 50 "10.0.0.0/24 コアスイッチ"
+    xdotool key --clearmodifiers Return
+    xdotool type --delay 50 "10.0.2.0/26"
+    sleep 0.2
     # The first unused row selected, to show the highlight too.
-    xdotool key --clearmodifiers Tab Tab Tab Down Down Down Down
+    xdotool key --clearmodifiers Tab Down Down Down Down Down Down Down
     sleep 0.5
     import -window "$planner" "$output"
-    kill "$pid"' _ "$output" "$@"
+    kill "$pid"
+    rm -rf "$XDG_CONFIG_HOME"' _ "$output" "$@"
   echo "wrote $output"
 }
 

@@ -165,8 +165,13 @@ QLocale Japanese()
     return QLocale(QLocale::Japanese, QLocale::Japan);
 }
 
-void LoadQtTranslation()
+} // namespace
+
+void TranslateQt()
 {
+    static bool translated = false;
+    if (translated) return;
+    translated = true;
     auto *translator = new QTranslator(QCoreApplication::instance());
     // Without the translations installed Qt's texts stay English, and the
     // program works as before.
@@ -174,6 +179,8 @@ void LoadQtTranslation()
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator);
 }
+
+namespace {
 
 // In the window Qt's texts are first needed by a context menu, which Qt
 // builds while it handles the event: translated just before, it is Japanese,
@@ -187,7 +194,7 @@ protected:
     {
         if (event->type() == QEvent::ContextMenu) {
             QCoreApplication::instance()->removeEventFilter(this);
-            LoadQtTranslation();
+            TranslateQt();
             deleteLater();
         }
         return false;

@@ -27,6 +27,12 @@ void EndStartupGuard();
 // application object exists.
 void ConfigureApplication();
 
+// Makes Qt's own texts (the buttons and labels of its dialogs) Japanese, where
+// its translations are installed; once, on the first call. Qt's texts are
+// otherwise translated on the first context menu, so that the start-up does
+// not wait for them.
+void TranslateQt();
+
 // The last-resort report of a window that could not be created, on standard
 // error in the locale's encoding (with the same line in English where the
 // locale is not Japanese) and in a box; returns the process's exit code.

@@ -1,24 +1,36 @@
 #include "Planner.h"
 
+#include "Application.h"
+#include "Placement.h"
 #include "SubnetModel.h"
 #include "SubnetView.h"
 #include "Theme.h"
 #include "calc/refusal.h"
 #include "calc/sheet.h"
 #include "ip/grammar.h"
-#include "ip/plan.h"
-#include "ip/set.h"
 #include "ui_Planner.h"
 
 #include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QShortcutEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QShortcutEvent>
+#include <QStandardPaths>
+#include <QUndoCommand>
 
 #include <array>
+#include <chrono>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -28,6 +40,138 @@ namespace {
 // Copying more rows than a /16 split into /32 has is refused: the text would
 // take memory in proportion to the rows, and no spreadsheet takes millions.
 constexpr SubnetModel::Row kMostCopiedRows = 65536;
+// A sheet of a spreadsheet holds 1,048,576 rows, the header one of them.
+constexpr SubnetModel::Row kMostExportedRows = 1048575;
+// A plan file larger than this is no plan a person wrote or reads.
+constexpr qint64 kLargestPlanFile = 64 << 20;
+// The state is written once the edits pause for this long, and at once on
+// closing: a killed program loses at most this much of the last typing.
+constexpr int kStatePauseMs = 300;
+// Typing into the used list within this time of the last key is one edit.
+constexpr auto kTypingPause = std::chrono::seconds(2);
+
+// Without its dot, as QFileDialog takes it.
+QString PlanSuffix()
+{
+    return QString::fromLatin1(ip::kPlanFileSuffix.substr(1));
+}
+
+QString PlanFilter()
+{
+    return QStringLiteral("ヨナミルの計画 (*.%1);;すべてのファイル (*)").arg(PlanSuffix());
+}
+
+QString Quoted(const QString &text)
+{
+    return QStringLiteral("「%1」").arg(text);
+}
+
+// One edit of the request rows or the used list, undone by showing the
+// inputs as they were before it. Keys typed into the used list one after
+// another are one edit, as a text editor has them.
+class InputsEdit final : public QUndoCommand {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    InputsEdit(Planner &planner, Planner::Inputs before, Planner::Inputs after, bool typing)
+        : planner_(planner), before_(std::move(before)), after_(std::move(after)), typing_(typing), at_(Clock::now())
+    {
+    }
+
+    int id() const override { return typing_ ? 1 : -1; }
+
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        const auto &next = static_cast<const InputsEdit &>(*other);
+        if (next.at_ - at_ > kTypingPause) return false;
+        after_ = next.after_;
+        at_ = next.at_;
+        return true;
+    }
+
+    void undo() override { planner_.ShowInputs(before_); }
+
+    void redo() override
+    {
+        // Pushed once the edit is already on the screen.
+        if (std::exchange(first_, false)) return;
+        planner_.ShowInputs(after_);
+    }
+
+private:
+    Planner &planner_;
+    Planner::Inputs before_, after_;
+    bool typing_;
+    Clock::time_point at_;
+    bool first_ = true;
+};
+
+// A row with no text in either cell, which is no request yet.
+bool IsBlank(const QStringList &row)
+{
+    return std::all_of(row.cbegin(), row.cend(), [](const QString &cell) { return cell.trimmed().isEmpty(); });
+}
+
+bool HoldsNothing(const Planner::Inputs &inputs)
+{
+    return inputs.used.trimmed().isEmpty() && std::all_of(inputs.rows.cbegin(), inputs.rows.cend(), IsBlank);
+}
+
+// The used list's entries, one a line or separated by commas: a comma
+// starts another entry where an address, a prefix or a range follows it, and
+// is part of a label where not.
+QStringList UsedEntries(const QString &text)
+{
+    QStringList entries;
+    for (const QString &line : text.split(u'\n')) {
+        bool first = true;
+        for (const QString &piece : line.split(u',')) {
+            const QString trimmed = piece.trimmed();
+            const QString word = trimmed.section(u' ', 0, 0).section(u'\t', 0, 0);
+            if (first || ip::ParseItem(word.toStdString()) || entries.isEmpty()) {
+                if (!trimmed.isEmpty()) entries << trimmed;
+            } else {
+                entries.back() += u',' + piece.trimmed().prepend(u' ');
+            }
+            first = first && trimmed.isEmpty();
+        }
+    }
+    return entries;
+}
+
+// A used item as a person writes it: an address, a prefix, or else a range.
+QString UsedText(const ip::Range &range)
+{
+    std::vector<ip::Prefix> prefixes;
+    ip::ForEachPrefix(range, [&](const ip::Prefix &prefix) {
+        if (prefixes.size() < 2) prefixes.push_back(prefix);
+    });
+    if (prefixes.size() != 1) return QString::fromStdString(ip::Format(range));
+    const ip::Prefix &prefix = prefixes.front();
+    return QString::fromStdString(prefix.length == ip::Bits(prefix.network.family) ? ip::Format(prefix.network)
+                                                                                   : ip::Format(prefix));
+}
+
+// Why a file could not be read or written, in the window's words.
+QString ReadReason(const QFile &file)
+{
+    const QFileInfo info(file.fileName());
+    if (!info.exists()) return QStringLiteral("ファイルがありません。");
+    if (info.isDir()) return QStringLiteral("フォルダーです。");
+    if (!info.isReadable()) return QStringLiteral("読む権限がありません。");
+    return QStringLiteral("読めませんでした（%1）。").arg(file.errorString());
+}
+
+QString WriteReason(const QSaveFile &file, bool opened)
+{
+    const QFileInfo info(file.fileName());
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.exists()) return QStringLiteral("フォルダー %1 がありません。").arg(Quoted(folder.filePath()));
+    if (!opened && (!folder.isWritable() || (info.exists() && !info.isWritable())))
+        return QStringLiteral("書き込む権限がないか、読み取り専用の場所です。");
+    if (!opened) return QStringLiteral("書き込めませんでした（%1）。").arg(file.errorString());
+    return QStringLiteral("書き込めませんでした。ディスクがいっぱいでないか確かめてください（%1）。").arg(file.errorString());
+}
 
 QString Text(const std::string &text)
 {
@@ -45,7 +189,6 @@ QString Grouped(const std::string &digits)
     return text;
 }
 
-// A host count: decimal digits only, up to 2^128 - 1.
 QString FieldText(const QWidget &form, calc::Field field)
 {
     const std::string_view name = calc::Info(field).name;
@@ -88,10 +231,14 @@ QString ShownNetwork(const QWidget &form)
 }
 
 Planner::Planner(QWidget *parent)
-    : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::Planner>()), model(new SubnetModel(this))
+    : QMainWindow(parent), ui(std::make_unique<Ui::Planner>()), model(new SubnetModel(this))
 {
+    setWindowFlag(Qt::Window);
     ui->setupUi(this);
-    ApplyTheme(*this);
+    ApplyTheme(*ui->centralWidget);
+    // Qt's file dialogs and boxes speak Japanese; the main window's start-up
+    // does not wait for that, as the planner is made when first opened.
+    TranslateQt();
     ui->resultScroll->setFocusPolicy(Qt::NoFocus);
     // A refusal comes and goes without moving the table.
     ui->message->setMinimumHeight(ui->message->fontMetrics().lineSpacing());
@@ -101,7 +248,15 @@ Planner::Planner(QWidget *parent)
     ui->requestTable->horizontalHeader()->setHighlightSections(false);
     ui->requestTable->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     ui->requestTable->setCurrentCell(0, 0); // typing starts a request at once
-    ui->requestTable->setAccessibleDescription(QStringLiteral("1 行に 1 つ、名前（省略可）とホスト数"));
+    ui->requestTable->setAccessibleDescription(
+        QStringLiteral("1 行に 1 つ、名前（省略可）と、ホスト数または場所を固定するプレフィックス（例: 10.0.3.0/26）"));
+    ui->redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    ui->usedEdit->installEventFilter(this);
+
+    edits.setUndoLimit(200);
+    stateTimer.setSingleShot(true);
+    stateTimer.setInterval(kStatePauseMs);
+    connect(&stateTimer, &QTimer::timeout, this, &Planner::KeepState);
 
     connect(ui->networkEdit, &QLineEdit::textChanged, this, &Planner::Recompute);
     connect(ui->lengthSpin, &QSpinBox::valueChanged, this, &Planner::Recompute);
@@ -113,23 +268,41 @@ Planner::Planner(QWidget *parent)
                                     static_cast<QAbstractButton *>(ui->addRequest),
                                     static_cast<QAbstractButton *>(ui->removeRequest)})
         button->installEventFilter(this);
-    connect(ui->requestTable, &QTableWidget::itemChanged, this, &Planner::Recompute);
+    connect(ui->requestTable, &QTableWidget::itemChanged, this, [this] { InputsEdited(false); });
+    connect(ui->usedEdit, &QPlainTextEdit::textChanged, this, [this] { InputsEdited(true); });
     connect(ui->addRequest, &QPushButton::clicked, this, &Planner::AddRequest);
     connect(ui->removeRequest, &QPushButton::clicked, this, &Planner::RemoveRequest);
     connect(ui->resultView, &SubnetView::CopyRequested, this, &Planner::CopyRows);
     connect(ui->resultView, &QWidget::customContextMenuRequested, this, &Planner::ShowMenu);
+
+    connect(ui->newAction, &QAction::triggered, this, &Planner::NewPlan);
+    connect(ui->openAction, &QAction::triggered, this, &Planner::AskOpen);
+    connect(ui->saveAction, &QAction::triggered, this, &Planner::Save);
+    connect(ui->saveAsAction, &QAction::triggered, this, &Planner::AskSaveAs);
+    connect(ui->exportAction, &QAction::triggered, this, &Planner::AskExport);
+    connect(ui->closeAction, &QAction::triggered, this, &QWidget::close);
+    connect(ui->undoAction, &QAction::triggered, &edits, &QUndoStack::undo);
+    connect(ui->redoAction, &QAction::triggered, &edits, &QUndoStack::redo);
+    connect(&edits, &QUndoStack::canUndoChanged, ui->undoAction, &QAction::setEnabled);
+    connect(&edits, &QUndoStack::canRedoChanged, ui->redoAction, &QAction::setEnabled);
     Recompute();
 }
 
-Planner::~Planner() = default;
+Planner::~Planner()
+{
+    KeepState();
+}
 
 void Planner::Open(const QString &shown)
 {
-    if (!shown.isEmpty() && shown != lastShown) {
+    if (!std::exchange(opened_, true)) {
+        if (const auto state = ReadPlannerState()) Restore(*state);
+        Place();
+    }
+    // A plan of the user's own keeps its network.
+    if (!shown.isEmpty() && shown != lastShown && file_.isEmpty() && HoldsNothing(shownInputs_)) {
         lastShown = shown;
-        ui->networkEdit->setText(shown);
-        if (const auto prefix = ip::ParsePrefix(shown.toStdString()))
-            ui->lengthSpin->setValue(std::min(prefix->length + 2, ip::Bits(prefix->network.family)));
+        TakeNetwork(shown);
     }
     show();
     setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -138,10 +311,52 @@ void Planner::Open(const QString &shown)
     ui->networkEdit->setFocus(Qt::OtherFocusReason);
 }
 
+void Planner::TakeNetwork(const QString &network)
+{
+    ui->networkEdit->setText(network);
+    if (const auto prefix = ip::ParsePrefix(network.toStdString()))
+        ui->lengthSpin->setValue(std::min(prefix->length + 2, ip::Bits(prefix->network.family)));
+}
+
+// Beside the main window on its screen the first time, then where the user
+// left it, within the screens there are now.
+void Planner::Place()
+{
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens()) screens << screen->availableGeometry();
+    if (!place_.isEmpty()) {
+        const QRect frame = WithinScreens(place_, screens);
+        resize(frame.size());
+        move(frame.topLeft());
+        return;
+    }
+    const QWidget *main = parentWidget();
+    if (!main || !main->isVisible() || !main->screen()) return;
+    // This window's frame will be as the main window's is.
+    const QRect mainFrame = main->frameGeometry();
+    const QSize margins = mainFrame.size() - main->size();
+    const QRect frame =
+        PlaceBeside(mainFrame, size() + margins, minimumSizeHint() + margins, main->screen()->availableGeometry());
+    resize(frame.size() - margins);
+    move(frame.topLeft());
+}
+
 bool Planner::eventFilter(QObject *watched, QEvent *event)
 {
+    // Undo and redo in the used list are the planner's, one history for all
+    // its edits, not the text field's own.
+    if (watched == ui->usedEdit) {
+        if (event->type() == QEvent::ShortcutOverride) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+                key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z) ||
+                key->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Y))
+                return true; // left unaccepted: the window's shortcut takes it
+        }
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::Shortcut || static_cast<QShortcutEvent *>(event)->isAmbiguous())
-        return QWidget::eventFilter(watched, event);
+        return QMainWindow::eventFilter(watched, event);
     auto *button = static_cast<QAbstractButton *>(watched);
     if (qobject_cast<QRadioButton *>(button)) button->setFocus(Qt::ShortcutFocusReason);
     button->click();
@@ -153,10 +368,174 @@ bool Planner::eventFilter(QObject *watched, QEvent *event)
 void Planner::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) close();
-    else QWidget::keyPressEvent(event);
+    else QMainWindow::keyPressEvent(event);
+}
+
+void Planner::closeEvent(QCloseEvent *event)
+{
+    if (!MaySave()) {
+        event->ignore();
+        return;
+    }
+    if (Changed()) Forget(); // the user chose not to keep the changes
+    KeepState();
+    event->accept();
+}
+
+void Planner::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    if (isVisible()) {
+        place_ = QRect(frameGeometry().topLeft(), size());
+        ScheduleState();
+    }
+}
+
+void Planner::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (isVisible()) {
+        place_ = QRect(frameGeometry().topLeft(), size());
+        ScheduleState();
+    }
+}
+
+Planner::Inputs Planner::CurrentInputs() const
+{
+    Inputs inputs;
+    const QTableWidget &table = *ui->requestTable;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < 2; ++column) {
+            const QTableWidgetItem *item = table.item(row, column);
+            cells << (item ? item->text() : QString());
+        }
+        inputs.rows << cells;
+    }
+    // Empty rows at the end are room to type, not part of the plan.
+    while (!inputs.rows.isEmpty() && IsBlank(inputs.rows.back())) inputs.rows.removeLast();
+    inputs.used = ui->usedEdit->toPlainText();
+    return inputs;
+}
+
+void Planner::ShowInputs(const Inputs &inputs)
+{
+    FillInputs(inputs);
+    Recompute();
+}
+
+void Planner::FillInputs(const Inputs &inputs)
+{
+    const QSignalBlocker quietTable(ui->requestTable);
+    const QSignalBlocker quietUsed(ui->usedEdit);
+    QTableWidget &table = *ui->requestTable;
+    const int current = std::max(table.currentRow(), 0);
+    table.setRowCount(0);
+    table.setRowCount(std::max<int>(static_cast<int>(inputs.rows.size()), 1));
+    for (int row = 0; row < inputs.rows.size(); ++row)
+        for (int column = 0; column < 2; ++column)
+            if (const QString text = inputs.rows[row].value(column); !text.isEmpty())
+                table.setItem(row, column, new QTableWidgetItem(text));
+    table.setCurrentCell(std::min(current, table.rowCount() - 1), 0);
+    // The cursor stays at the start: at the end it would have every line of
+    // a long list laid out at once.
+    if (ui->usedEdit->toPlainText() != inputs.used) ui->usedEdit->setPlainText(inputs.used);
+    shownInputs_ = inputs;
+}
+
+void Planner::InputsEdited(bool typing)
+{
+    Inputs now = CurrentInputs();
+    if (now != shownInputs_) {
+        edits.push(new InputsEdit(*this, shownInputs_, now, typing));
+        shownInputs_ = std::move(now);
+    }
+    Recompute();
+}
+
+Planner::Reading Planner::ReadInputs() const
+{
+    Reading reading;
+    const std::string network = ui->networkEdit->text().toStdString();
+    if (!ip::TrimBlanks(ip::AsciiForms(network)).empty()) {
+        const auto prefix = ip::ParsePrefix(network);
+        if (prefix) reading.content.network = *prefix;
+        else reading.networkRefusal = Text(calc::Refusal(network, prefix.Why()));
+    }
+    if (ui->splitMode->isChecked()) reading.content.mode = {true, ui->lengthSpin->value()};
+
+    // The rows and the used list as the lines of a plan file, read by the
+    // one reader of plan files, which says what is wrong with a line.
+    std::string text = std::string(ip::kPlanFormat) + ' ' + std::to_string(ip::kPlanVersion) + '\n';
+    QStringList places; // where each line after the first came from
+    for (int row = 0; row < shownInputs_.rows.size(); ++row) {
+        const QString value = shownInputs_.rows[row].value(1).trimmed();
+        if (value.isEmpty()) continue; // a row still being filled in
+        const std::string name = ip::KeptName(shownInputs_.rows[row].value(0).toStdString());
+        const QString place = QStringLiteral("%1 行目").arg(row + 1);
+        if (value.contains(u' ') || value.contains(u'\t')) {
+            reading.inputsRefusal =
+                QStringLiteral("%1の %2 はホスト数でもプレフィックスでもありません。").arg(place, Text(calc::Quoted(value.toStdString())));
+            return reading;
+        }
+        // A count is digits; a prefix has the dots or colons of an address
+        // (in their full-width forms too).
+        const std::string ascii = ip::AsciiForms(value.toStdString());
+        const bool count = std::all_of(ascii.cbegin(), ascii.cend(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!count && ascii.find_first_of(".:") == std::string::npos) {
+            reading.inputsRefusal = QStringLiteral("%1の %2 はホスト数でもプレフィックスでもありません（例: 500、10.0.3.0/26）。")
+                                        .arg(place, Text(calc::Quoted(value.toStdString())));
+            return reading;
+        }
+        text += (count ? "request " : "fixed ") + value.toStdString() + (name.empty() ? "" : " " + name) + '\n';
+        places << place;
+        // Each kind keeps its order: the i-th request is the i-th request row.
+        (count ? reading.requestRows : reading.fixedRows).push_back(row);
+    }
+    for (const QString &entry : UsedEntries(shownInputs_.used)) {
+        text += "used " + ip::KeptName(entry.toStdString()) + '\n';
+        places << QStringLiteral("使用中のアドレスの %1").arg(Text(calc::Quoted(entry.toStdString())));
+    }
+    const auto document = ip::PlanDocument::Read(text);
+    if (const auto *error = std::get_if<ip::PlanFileError>(&document)) {
+        const QString place = places.value(static_cast<qsizetype>(error->line) - 2);
+        reading.inputsRefusal = place + QStringLiteral(": ") + QString::fromStdString(error->reason);
+        return reading;
+    }
+    const ip::PlanContent &read = std::get<ip::PlanDocument>(document).Content();
+    reading.content.requests = read.requests;
+    reading.content.used = read.used;
+    reading.content.fixed = read.fixed;
+    return reading;
+}
+
+bool Planner::Changed() const
+{
+    return changed_;
 }
 
 void Planner::Recompute()
+{
+    Show(ReadInputs());
+}
+
+void Planner::Show(const Reading &reading)
+{
+    const bool refused = !reading.networkRefusal.isEmpty() || !reading.inputsRefusal.isEmpty();
+    changed_ = file_.isEmpty() ? !HoldsNothing(shownInputs_) : refused || reading.content != document_.Content();
+    ShowTitle();
+    ShowResult(reading);
+    ScheduleState();
+}
+
+void Planner::ShowTitle()
+{
+    const QString name = file_.isEmpty() ? QStringLiteral("無題") : QFileInfo(file_).fileName();
+    setWindowTitle(QStringLiteral("サブネット計画 - %1[*] - ヨナミル").arg(name));
+    setWindowModified(changed_);
+}
+
+void Planner::ShowResult(const Reading &reading)
 {
     const bool split = ui->splitMode->isChecked();
     // Tab enters the pair of mode buttons at the chosen one; the arrows and
@@ -165,49 +544,56 @@ void Planner::Recompute()
     ui->planMode->setFocusPolicy(split ? Qt::ClickFocus : Qt::StrongFocus);
     ui->lengthSpin->setEnabled(split);
     ui->lengthLabel->setEnabled(split);
-    ui->requestTable->setEnabled(!split);
-    ui->addRequest->setEnabled(!split);
-    ui->removeRequest->setEnabled(!split);
+    for (QWidget *planInput : {static_cast<QWidget *>(ui->requestTable), static_cast<QWidget *>(ui->addRequest),
+                               static_cast<QWidget *>(ui->removeRequest), static_cast<QWidget *>(ui->usedLabel),
+                               static_cast<QWidget *>(ui->usedEdit)})
+        planInput->setEnabled(!split);
 
-    const std::string given = ui->networkEdit->text().toStdString();
-    if (ip::TrimBlanks(ip::AsciiForms(given)).empty())
+    if (!reading.networkRefusal.isEmpty()) return Refuse(reading.networkRefusal);
+    if (!reading.content.network)
         return Refuse(QStringLiteral("ネットワークを入力してください（例: 10.0.0.0/22、2001:db8::/48）。"));
-    const auto network = ip::ParsePrefix(given);
-    if (!network) return Refuse(QString::fromStdString(calc::Refusal(given, network.Why())));
-    const int bits = ip::Bits(network->network.family);
+    const ip::Prefix &network = *reading.content.network;
+    const int bits = ip::Bits(network.network.family);
     if (ui->lengthSpin->maximum() != bits) {
         const QSignalBlocker quiet(ui->lengthSpin);
         ui->lengthSpin->setMaximum(bits);
     }
-    const QString cidr = Text(ip::Format(*network));
+    const QString cidr = Text(ip::Format(network));
 
     if (split) {
         const int length = ui->lengthSpin->value();
-        const auto subnets = ip::Split::Of(*network, length);
+        const auto subnets = ip::Split::Of(network, length);
         if (!subnets)
             return Refuse(QStringLiteral("長さ /%1 はネットワーク %2 の /%3 より短いため、分割できません。")
                               .arg(length)
                               .arg(cidr)
-                              .arg(network->length));
+                              .arg(network.length));
         model->ShowSplit(*subnets);
     } else {
-        std::vector<ip::Request> requests;
-        for (int row = 0; row < ui->requestTable->rowCount(); ++row) {
-            const QTableWidgetItem *name = ui->requestTable->item(row, 0);
-            const QTableWidgetItem *hosts = ui->requestTable->item(row, 1);
-            const std::string countText = hosts ? hosts->text().toStdString() : std::string();
-            if (ip::TrimBlanks(ip::AsciiForms(countText)).empty()) continue; // a row still being filled in
-            const auto value = ip::ParseCount(countText);
-            if (!value)
-                return Refuse(QStringLiteral("%1 行目: %2").arg(row + 1).arg(QString::fromStdString(calc::Refusal(countText, value.Why()))));
-            if (!ip::LengthFor(network->network.family, *value))
-                return Refuse(QStringLiteral("%1 行目の %2 ホストを収めるサブネットはありません。").arg(row + 1).arg(QString::fromStdString(ip::Decimal(*value))));
-            requests.push_back({name ? name->text().trimmed().toStdString() : std::string(), *value});
+        if (!reading.inputsRefusal.isEmpty()) return Refuse(reading.inputsRefusal);
+        const ip::PlanContent &content = reading.content;
+        const auto plan = ip::PlanAround(network, content.requests, content.used, content.fixed);
+        if (const auto *shortfall = std::get_if<ip::Shortfall>(&plan)) {
+            const auto row = [&](std::size_t request) { return reading.requestRows[request] + 1; };
+            if (shortfall->refused)
+                return Refuse(QStringLiteral("%1 行目の %2 ホストを収めるサブネットはありません。")
+                                  .arg(row(*shortfall->refused))
+                                  .arg(Text(ip::Decimal(content.requests[*shortfall->refused].hosts))));
+            if (shortfall->unplaced)
+                return Refuse(QStringLiteral("空きのアドレスは足りていますが、細かく分かれているため、%1 行目の要求を収める空きがありません。")
+                                  .arg(row(*shortfall->unplaced)));
+            if (shortfall->available == shortfall->size)
+                return Refuse(QStringLiteral("この計画には %1 個のアドレスが必要ですが、%2 には %3 個しかありません。")
+                                  .arg(Grouped(shortfall->needed), cidr, Grouped(shortfall->available)));
+            return Refuse(QStringLiteral("この計画には %1 個のアドレスが必要ですが、%2 の空きは %3 個しかありません（全体で %4 個）。")
+                              .arg(Grouped(shortfall->needed), cidr, Grouped(shortfall->available), Grouped(shortfall->size)));
         }
-        const auto plan = ip::PlanSubnets(*network, requests);
-        if (const auto *shortfall = std::get_if<ip::Shortfall>(&plan))
-            return Refuse(QStringLiteral("この計画には %1 個のアドレスが必要ですが、%2 には %3 個しかありません。")
-                              .arg(Grouped(shortfall->needed), cidr, Grouped(shortfall->available)));
+        if (const auto *conflict = std::get_if<ip::PlanConflict>(&plan)) {
+            const bool used = conflict->kind == ip::PlanConflict::Kind::UsedOutside;
+            const QString place = used ? QStringLiteral("使用中のアドレス")
+                                       : QStringLiteral("%1 行目").arg(reading.fixedRows[conflict->index] + 1);
+            return Refuse(place + QStringLiteral(": ") + Text(conflict->reason));
+        }
         model->ShowPlan(std::get<ip::Plan>(plan));
     }
     ui->message->clear();
@@ -227,10 +613,13 @@ void Planner::Refuse(const QString &why)
 void Planner::ShowCount()
 {
     if (model->IsPlan()) {
-        const std::size_t planned = model->PlannedCount();
-        const SubnetModel::Row rest = model->LastRow() + 1 - planned;
-        ui->countLine->setText(QStringLiteral("%1 個のサブネット、未使用 %2 ブロック")
-                                   .arg(Grouped(ip::Decimal(planned)), Grouped(ip::Decimal(rest))));
+        QString line = QStringLiteral("%1 個のサブネット").arg(Grouped(ip::Decimal(model->PlannedCount())));
+        if (const std::size_t fixed = model->CountOf(ip::RowKind::Fixed))
+            line += QStringLiteral("、固定 %1 個").arg(Grouped(ip::Decimal(fixed)));
+        if (const std::size_t used = model->CountOf(ip::RowKind::Used))
+            line += QStringLiteral("、使用中 %1 ブロック").arg(Grouped(ip::Decimal(used)));
+        line += QStringLiteral("、未使用 %1 ブロック").arg(Grouped(ip::Decimal(model->CountOf(ip::RowKind::Unused))));
+        ui->countLine->setText(line);
         return;
     }
     QString line = QStringLiteral("%1 個のサブネット").arg(Grouped(model->Count()));
@@ -279,7 +668,8 @@ void Planner::RemoveRequest()
     const int row = ui->requestTable->currentRow();
     if (row < 0) return;
     ui->requestTable->removeRow(row);
-    Recompute();
+    if (ui->requestTable->rowCount() == 0) ui->requestTable->setRowCount(1);
+    InputsEdited(false);
 }
 
 void Planner::ShowMenu(const QPoint &where)
@@ -290,10 +680,276 @@ void Planner::ShowMenu(const QPoint &where)
     connect(rows, &QAction::triggered, this, &Planner::CopyRows);
     QAction *line = menu->addAction(QStringLiteral("コマンドラインの形式でコピー(&M)"));
     connect(line, &QAction::triggered, this, &Planner::CopyCommandLine);
+    QAction *csv = menu->addAction(QStringLiteral("CSV 形式で書き出す(&E)..."));
+    connect(csv, &QAction::triggered, this, &Planner::AskExport);
     menu->addSeparator();
     QAction *all = menu->addAction(QStringLiteral("すべてを選択(&A)\t") +
                                    QKeySequence(QKeySequence::SelectAll).toString(QKeySequence::NativeText));
     connect(all, &QAction::triggered, ui->resultView, &SubnetView::SelectAll);
     for (QAction *action : menu->actions()) action->setEnabled(!model->Empty());
     menu->popup(ui->resultView->viewport()->mapToGlobal(where));
+}
+
+bool Planner::MaySave()
+{
+    if (!changed_) return true;
+    const QString text = file_.isEmpty() ? QStringLiteral("この計画を保存しますか？")
+                                         : QStringLiteral("%1への変更を保存しますか？").arg(Quoted(QFileInfo(file_).fileName()));
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("サブネット計画"), text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setInformativeText(QStringLiteral("保存しないと、変更は失われます。"));
+    box.button(QMessageBox::Save)->setText(QStringLiteral("保存"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("保存しない"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save: return Save();
+    case QMessageBox::Discard: return true;
+    default: return false;
+    }
+}
+
+void Planner::Forget()
+{
+    if (file_.isEmpty()) ShowInputs({});
+    else ShowContent(document_);
+    edits.clear();
+}
+
+void Planner::NewPlan()
+{
+    if (!MaySave()) return;
+    file_.clear();
+    document_ = ip::PlanDocument();
+    ShowInputs({});
+    edits.clear();
+    KeepState();
+}
+
+void Planner::AskOpen()
+{
+    if (!MaySave()) return;
+    const QString folder = file_.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                                           : QFileInfo(file_).absolutePath();
+    QFileDialog dialog(this, QStringLiteral("計画を開く"), folder, PlanFilter());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    OpenFile(dialog.selectedFiles().front());
+}
+
+bool Planner::OpenFile(const QString &path)
+{
+    QFile file(path);
+    // A file that is not there is named as given, which may be a network
+    // mistyped on the command line.
+    const QString name = Quoted(QFileInfo::exists(path) ? QFileInfo(path).fileName() : path);
+    const auto refuse = [&](const QString &why) {
+        QMessageBox::warning(this, QStringLiteral("サブネット計画"), QStringLiteral("%1を開けません。%2").arg(name, why));
+        return false;
+    };
+    if (!file.open(QIODevice::ReadOnly)) return refuse(ReadReason(file));
+    if (file.size() > kLargestPlanFile)
+        return refuse(QStringLiteral("%1 MB を超えるファイルは計画として開きません。").arg(kLargestPlanFile >> 20));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return refuse(ReadReason(file));
+    auto read = ip::PlanDocument::Read(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (const auto *error = std::get_if<ip::PlanFileError>(&read))
+        return refuse(QStringLiteral("%1 行目: %2").arg(error->line).arg(Text(error->reason)));
+    document_ = std::move(std::get<ip::PlanDocument>(read));
+    file_ = QFileInfo(path).absoluteFilePath();
+    ShowContent(document_);
+    edits.clear();
+    // Written once the rows are on the screen, not before.
+    ScheduleState();
+    return true;
+}
+
+void Planner::ShowContent(const ip::PlanDocument &document)
+{
+    const ip::PlanContent &content = document.Content();
+    {
+        const QSignalBlocker quietNetwork(ui->networkEdit);
+        const QSignalBlocker quietLength(ui->lengthSpin);
+        const QSignalBlocker quietMode(ui->splitMode);
+        ui->networkEdit->setText(content.network ? Text(ip::Format(*content.network)) : QString());
+        (content.mode.split ? ui->splitMode : ui->planMode)->setChecked(true);
+        if (content.mode.split) {
+            ui->lengthSpin->setMaximum(128);
+            ui->lengthSpin->setValue(content.mode.length);
+        }
+    }
+    // The rows in the order of their lines in the file: each fixed subnet
+    // after the requests above it, found by halving (a line's number takes
+    // a walk through the file, and fixed subnets are few).
+    Inputs inputs;
+    Reading reading; // what reading the rows back would give, known here
+    reading.content = content;
+    std::size_t request = 0;
+    const auto takeRequests = [&](std::size_t until) {
+        for (; request < until; ++request) {
+            reading.requestRows.push_back(static_cast<int>(inputs.rows.size()));
+            inputs.rows << QStringList{Text(content.requests[request].name), Text(ip::Decimal(content.requests[request].hosts))};
+        }
+    };
+    for (std::size_t i = 0; i < content.fixed.size(); ++i) {
+        const std::size_t line = document.LineOf(ip::PlanLineKind::Fixed, i);
+        std::size_t above = request, below = content.requests.size();
+        while (above < below) {
+            const std::size_t middle = above + (below - above) / 2;
+            if (document.LineOf(ip::PlanLineKind::Request, middle) < line) above = middle + 1;
+            else below = middle;
+        }
+        takeRequests(above);
+        reading.fixedRows.push_back(static_cast<int>(inputs.rows.size()));
+        inputs.rows << QStringList{Text(content.fixed[i].name), Text(ip::Format(content.fixed[i].prefix))};
+    }
+    takeRequests(content.requests.size());
+    for (const ip::UsedItem &item : content.used) {
+        QString line = UsedText(item.range);
+        if (!item.label.empty()) line += u' ' + Text(item.label);
+        inputs.used += line + u'\n';
+    }
+    FillInputs(inputs);
+    Show(reading);
+}
+
+bool Planner::Save()
+{
+    return file_.isEmpty() ? AskSaveAs() : SaveTo(file_);
+}
+
+bool Planner::AskSaveAs()
+{
+    QString suggested = file_;
+    if (suggested.isEmpty()) {
+        QString name = ui->networkEdit->text().trimmed().replace(u'/', u'_');
+        if (name.isEmpty()) name = QStringLiteral("計画");
+        suggested = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + u'/' + name + u'.' + PlanSuffix();
+    }
+    QFileDialog dialog(this, QStringLiteral("名前を付けて保存"), suggested, PlanFilter());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(PlanSuffix());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    return SaveTo(dialog.selectedFiles().front());
+}
+
+bool Planner::SaveTo(const QString &path)
+{
+    const auto refuse = [&](const QString &why) {
+        QMessageBox::warning(this, QStringLiteral("サブネット計画"),
+                             QStringLiteral("%1に保存できません。%2").arg(Quoted(QFileInfo(path).fileName()), why));
+        return false;
+    };
+    const Reading reading = ReadInputs();
+    if (!reading.networkRefusal.isEmpty()) return refuse(reading.networkRefusal);
+    if (!reading.inputsRefusal.isEmpty()) return refuse(reading.inputsRefusal);
+    ip::PlanDocument document = document_;
+    document.Update(reading.content);
+    const std::string text = document.Text();
+    // Written beside the file and renamed over it: a crash, a full disk or a
+    // kill leaves the old file or the new one whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return refuse(WriteReason(file, false));
+    file.write(text.data(), static_cast<qint64>(text.size()));
+    if (!file.commit()) return refuse(WriteReason(file, true));
+    document_ = std::move(document);
+    file_ = QFileInfo(path).absoluteFilePath();
+    Recompute();
+    KeepState();
+    return true;
+}
+
+void Planner::AskExport()
+{
+    QString base = file_.isEmpty() ? ui->networkEdit->text().trimmed().replace(u'/', u'_') : QFileInfo(file_).completeBaseName();
+    if (base.isEmpty()) base = QStringLiteral("計画");
+    const QString folder = file_.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                                           : QFileInfo(file_).absolutePath();
+    QFileDialog dialog(this, QStringLiteral("CSV 形式で書き出す"), folder + u'/' + base + QStringLiteral(".csv"),
+                       QStringLiteral("CSV (*.csv);;すべてのファイル (*)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    ExportCsv(dialog.selectedFiles().front());
+}
+
+bool Planner::ExportCsv(const QString &path)
+{
+    const auto refuse = [&](const QString &why) {
+        QMessageBox::warning(this, QStringLiteral("サブネット計画"),
+                             QStringLiteral("%1に書き出せません。%2").arg(Quoted(QFileInfo(path).fileName()), why));
+        return false;
+    };
+    if (model->Empty()) return refuse(QStringLiteral("書き出す結果がありません。"));
+    if (model->LastRow() >= kMostExportedRows)
+        return refuse(QStringLiteral("書き出せるのは %1 行までです（この結果は %2 行）。")
+                          .arg(Grouped(ip::Decimal(kMostExportedRows)), Grouped(model->Count())));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return refuse(WriteReason(file, false));
+    // The byte-order mark makes spreadsheet programs read the file as UTF-8.
+    file.write("\xEF\xBB\xBF");
+    file.write(model->CsvHeader());
+    constexpr SubnetModel::Row kChunk = 4096;
+    for (SubnetModel::Row first = 0; first <= model->LastRow(); first += kChunk)
+        file.write(model->CsvRows(first, std::min(first + kChunk - 1, model->LastRow())));
+    if (!file.commit()) return refuse(WriteReason(file, true));
+    return true;
+}
+
+PlannerState Planner::State() const
+{
+    PlannerState state;
+    state.network = ui->networkEdit->text();
+    state.split = ui->splitMode->isChecked();
+    state.length = ui->lengthSpin->value();
+    state.rows = shownInputs_.rows;
+    state.used = shownInputs_.used;
+    state.file = file_;
+    if (!file_.isEmpty()) state.saved = QByteArray::fromStdString(document_.Text());
+    state.lastShown = lastShown;
+    state.place = place_;
+    return state;
+}
+
+void Planner::Restore(const PlannerState &state)
+{
+    file_.clear();
+    document_ = ip::PlanDocument();
+    if (!state.file.isEmpty()) {
+        auto read = ip::PlanDocument::Read(std::string_view(state.saved.constData(), static_cast<std::size_t>(state.saved.size())));
+        if (auto *document = std::get_if<ip::PlanDocument>(&read)) {
+            document_ = std::move(*document);
+            file_ = state.file;
+        }
+    }
+    lastShown = state.lastShown;
+    place_ = state.place;
+    {
+        const QSignalBlocker quietNetwork(ui->networkEdit);
+        const QSignalBlocker quietLength(ui->lengthSpin);
+        const QSignalBlocker quietMode(ui->splitMode);
+        ui->networkEdit->setText(state.network);
+        (state.split ? ui->splitMode : ui->planMode)->setChecked(true);
+        ui->lengthSpin->setMaximum(128);
+        ui->lengthSpin->setValue(state.length);
+    }
+    ShowInputs({state.rows, state.used});
+    edits.clear();
+}
+
+void Planner::ScheduleState()
+{
+    stateTimer.start();
+}
+
+void Planner::KeepState()
+{
+    stateTimer.stop();
+    if (!WritePlannerState(State())) {
+        static bool warned = false;
+        if (!std::exchange(warned, true))
+            qWarning("yonamiru: サブネット計画の状態を %s に書き込めません。", qPrintable(PlannerStatePath()));
+    }
 }

@@ -1,11 +1,24 @@
 // The subnet planner: a network split into subnets of one length, or carved
-// by host counts, in a window of its own beside the main window.
+// by host counts around the addresses already in use and the subnets fixed
+// in place, in a window of its own beside the main window. Its plan is a
+// plan file the command reads too, and what it shows lasts: its last state
+// comes back when it is opened again, also after the program was killed.
 #pragma once
 
+#include "PlannerState.h"
+
+// moc cannot read the C++20 library headers that the engine brings in.
+#ifndef Q_MOC_RUN
+#include "ip/plan_file.h"
+#endif
+
+#include <QMainWindow>
 #include <QString>
-#include <QWidget>
+#include <QTimer>
+#include <QUndoStack>
 
 #include <memory>
+#include <vector>
 
 class SubnetModel;
 class SubnetView;
@@ -14,17 +27,41 @@ namespace Ui {
 class Planner;
 }
 
-class Planner final : public QWidget {
+class Planner final : public QMainWindow {
     Q_OBJECT
 
 public:
     explicit Planner(QWidget *parent = nullptr);
     ~Planner() override;
 
-    // Shows the window and brings it forward. The network field takes
-    // `shown` where it differs from what the last opening brought, so that
-    // the user's own edits stay until the main window shows another network.
+    // Shows the window and brings it forward. Opened first, it brings back
+    // the last state and opens beside the main window (or where it was).
+    // The network field takes `shown` where it differs from what the last
+    // opening brought and the planner holds no plan of its own, so that the
+    // user's own work stays.
     void Open(const QString &shown);
+
+    // The plan file at `path`, or the reason it was not opened, said in a
+    // box; the plan shown stays as it was then.
+    bool OpenFile(const QString &path);
+    // The plan written to `path` (beside it, then renamed over it), or the
+    // reason it was not, said in a box.
+    bool SaveTo(const QString &path);
+    // The table as CSV, UTF-8 with a byte-order mark.
+    bool ExportCsv(const QString &path);
+    // Starts a network of its own (from the command line), keeping the rest.
+    void TakeNetwork(const QString &network);
+
+    // The file the plan was last opened from or saved to; empty for none.
+    const QString &File() const { return file_; }
+    // Whether the plan holds what its file does not (for a plan without a
+    // file: any request, fixed subnet or used address).
+    bool Changed() const;
+    // What would be kept of it now, and bringing such a state back.
+    PlannerState State() const;
+    void Restore(const PlannerState &state);
+    // Writes the state now, not at the next quiet moment.
+    void KeepState();
 
     // The selected rows, or all, as tab-separated text with a header row; and
     // as the command line writes them.
@@ -32,23 +69,69 @@ public:
     void CopyCommandLine();
 
     const SubnetModel &Model() const { return *model; }
+    QUndoStack &Edits() { return edits; }
+
+    // The rows of the request table and the used list: what undo and redo
+    // step through.
+    struct Inputs {
+        QList<QStringList> rows;
+        QString used;
+        friend bool operator==(const Inputs &, const Inputs &) = default;
+    };
+    void ShowInputs(const Inputs &inputs);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The inputs as a plan file would hold them, with what keeps them from
+    // being one: the network field, or a row or used entry.
+    struct Reading {
+        ip::PlanContent content;
+        QString networkRefusal;
+        QString inputsRefusal;
+        std::vector<int> requestRows, fixedRows; // each request's and fixed subnet's table row
+    };
+    Reading ReadInputs() const;
+    Inputs CurrentInputs() const;
+    void InputsEdited(bool typing);
+    void ShowContent(const ip::PlanDocument &document);
+    void FillInputs(const Inputs &inputs);
     void Recompute();
+    void Show(const Reading &reading);
+    void ShowResult(const Reading &reading);
     void Refuse(const QString &why);
     void ShowCount();
+    void ShowTitle();
     void Copy(bool commandLine);
     void AddRequest();
     void RemoveRequest();
     void ShowMenu(const QPoint &where);
+    void Place();
+    bool MaySave(); // asks where the plan changed; false: the user cancelled
+    void Forget();  // back to the file as saved, or to an empty plan
+    void NewPlan();
+    void AskOpen();
+    bool Save();
+    bool AskSaveAs();
+    void AskExport();
+    void ScheduleState();
 
     std::unique_ptr<Ui::Planner> ui;
     SubnetModel *model = nullptr;
+    QUndoStack edits;
+    QTimer stateTimer;
+    Inputs shownInputs_;
+    ip::PlanDocument document_; // the file as last opened or saved
+    QString file_;
     QString lastShown;
+    QRect place_;
+    bool opened_ = false;
+    bool changed_ = false;
 };
 
 // The network and prefix the main window shows, as "192.168.0.0/24": its

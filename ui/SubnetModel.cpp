@@ -9,16 +9,90 @@
 
 namespace {
 
+using Column = SubnetModel::Column;
+
 QString Text(const std::string &text)
 {
     return QString::fromStdString(text);
 }
 
-QString HeaderText(calc::PlanColumn column)
+// The table's column of the terminal's plan, which the planner shows under
+// the same headers; the kind is the planner's own.
+calc::PlanColumn PlanColumnOf(Column column)
 {
-    const std::string_view text = calc::Header(column);
+    switch (column) {
+    case Column::Kind:
+    case Column::Name: return calc::PlanColumn::Name;
+    case Column::Requested: return calc::PlanColumn::Requested;
+    case Column::Network: return calc::PlanColumn::Network;
+    case Column::FirstHost: return calc::PlanColumn::FirstHost;
+    case Column::LastHost: return calc::PlanColumn::LastHost;
+    case Column::Broadcast: return calc::PlanColumn::Broadcast;
+    case Column::Hosts: return calc::PlanColumn::Hosts;
+    }
+    return calc::PlanColumn::Name;
+}
+
+QString Header(Column column)
+{
+    if (column == Column::Kind) return QStringLiteral("種別");
+    const std::string_view text = calc::Header(PlanColumnOf(column));
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+bool IsNumber(Column column)
+{
+    return column != Column::Kind && calc::IsNumber(PlanColumnOf(column));
+}
+
+std::vector<Column> ColumnsFor(ip::Family family, bool plan)
+{
+    std::vector<Column> columns;
+    if (plan) columns = {Column::Kind, Column::Name, Column::Requested};
+    columns.insert(columns.end(), {Column::Network, Column::FirstHost, Column::LastHost});
+    if (family == ip::Family::V4) columns.push_back(Column::Broadcast);
+    columns.push_back(Column::Hosts);
+    return columns;
+}
+
+
+QStringView KindText(ip::RowKind kind)
+{
+    switch (kind) {
+    case ip::RowKind::Used: return SubnetModel::kUsedKind;
+    case ip::RowKind::Fixed: return SubnetModel::kFixedKind;
+    case ip::RowKind::Planned: return SubnetModel::kPlannedKind;
+    case ip::RowKind::Unused: return SubnetModel::kUnusedKind;
+    }
+    return {};
+}
+
+// A CSV cell: quoted where it holds a separator, a quote, a line break or
+// blanks at its ends; a text a spreadsheet would run as a formula (a name
+// starting with "=", "+", "-" or "@") starts with an apostrophe instead.
+void AppendCsvCell(QByteArray &line, const QString &cell)
+{
+    QString text = cell;
+    if (!text.isEmpty() && QStringView(u"=+-@\t\r").contains(text.front())) text.prepend(u'\'');
+    const bool quoted = text.contains(u',') || text.contains(u'"') || text.contains(u'\n') || text.contains(u'\r') ||
+                        (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()));
+    if (quoted) {
+        text.replace(u'"', QStringLiteral("\"\""));
+        text = u'"' + text + u'"';
+    }
+    line += text.toUtf8();
+}
+
+QByteArray CsvLine(const QStringList &cells)
+{
+    QByteArray line;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (i > 0) line += ',';
+        AppendCsvCell(line, cells[i]);
+    }
+    return line + "\r\n";
+}
+
 
 } // namespace
 
@@ -28,7 +102,7 @@ void SubnetModel::ShowSplit(const ip::Split &split)
 {
     split_ = split;
     entries_.clear();
-    Reshape(calc::PlanColumns(split.At(0).network.family, false));
+    Reshape(ColumnsFor(split.At(0).network.family, false));
 }
 
 void SubnetModel::ShowPlan(const ip::Plan &plan)
@@ -36,11 +110,19 @@ void SubnetModel::ShowPlan(const ip::Plan &plan)
     split_.reset();
     entries_.clear();
     planNetwork_ = plan.network;
-    for (const auto &subnet : plan.subnets) entries_.push_back({subnet.name, subnet.requested, subnet.prefix, false});
-    for (const auto &rest : plan.unused) entries_.push_back({std::string(), 0, rest, true});
-    std::sort(entries_.begin(), entries_.end(),
-              [](const Entry &a, const Entry &b) { return a.prefix.network < b.prefix.network; });
-    Reshape(calc::PlanColumns(plan.network.network.family, true));
+    for (const ip::PlanRow &row : ip::Rows(plan)) {
+        switch (row.kind) {
+        case ip::RowKind::Used: entries_.push_back({row.kind, plan.used[row.index].name, 0, row.prefix}); break;
+        case ip::RowKind::Fixed: entries_.push_back({row.kind, plan.fixed[row.index].name, 0, row.prefix}); break;
+        case ip::RowKind::Planned: {
+            const ip::PlannedSubnet &subnet = plan.subnets[row.index];
+            entries_.push_back({row.kind, subnet.name, subnet.requested, row.prefix});
+            break;
+        }
+        case ip::RowKind::Unused: entries_.push_back({row.kind, std::string(), 0, row.prefix}); break;
+        }
+    }
+    Reshape(ColumnsFor(plan.network.network.family, true));
 }
 
 void SubnetModel::Clear()
@@ -76,9 +158,9 @@ std::string SubnetModel::Count() const
     return ip::Decimal(entries_.size());
 }
 
-std::size_t SubnetModel::PlannedCount() const
+std::size_t SubnetModel::CountOf(ip::RowKind kind) const
 {
-    return std::count_if(entries_.cbegin(), entries_.cend(), [](const Entry &entry) { return !entry.unused; });
+    return std::count_if(entries_.cbegin(), entries_.cend(), [kind](const Entry &entry) { return entry.kind == kind; });
 }
 
 int SubnetModel::WindowRows() const
@@ -116,9 +198,11 @@ bool SubnetModel::Selected(Row row) const
     return selection_ && row >= selection_->first && row <= selection_->second;
 }
 
-void SubnetModel::SetDimmed(const QColor &colour)
+void SubnetModel::SetKindColours(const QColor &used, const QColor &fixed, const QColor &unused)
 {
-    dimmed_ = colour;
+    usedColour_ = used;
+    fixedColour_ = fixed;
+    unusedColour_ = unused;
 }
 
 void SubnetModel::SetHighlight(const QColor &background, const QColor &text)
@@ -132,25 +216,28 @@ ip::Prefix SubnetModel::PrefixAt(Row row) const
     return split_ ? split_->At(row) : entries_[static_cast<std::size_t>(row)].prefix;
 }
 
-bool SubnetModel::IsUnused(Row row) const
+ip::RowKind SubnetModel::KindOf(Row row) const
 {
-    return !split_ && row < entries_.size() && entries_[static_cast<std::size_t>(row)].unused;
+    if (split_ || row >= entries_.size()) return ip::RowKind::Planned;
+    return entries_[static_cast<std::size_t>(row)].kind;
 }
 
 QString SubnetModel::Cell(Row row, Column column) const
 {
     switch (column) {
-    case Column::Name: return IsUnused(row) ? kUnusedName.toString() : Text(entries_[static_cast<std::size_t>(row)].name);
+    case Column::Kind: return KindText(KindOf(row)).toString();
+    case Column::Name: return Text(entries_[static_cast<std::size_t>(row)].name);
     case Column::Requested:
-        return IsUnused(row) ? QString() : Text(ip::Decimal(entries_[static_cast<std::size_t>(row)].requested));
-    default: return Text(calc::SubnetCell(PrefixAt(row), column));
+        return KindOf(row) != ip::RowKind::Planned ? QString()
+                                                   : Text(ip::Decimal(entries_[static_cast<std::size_t>(row)].requested));
+    default: return Text(calc::SubnetCell(PrefixAt(row), PlanColumnOf(column)));
     }
 }
 
 QStringList SubnetModel::Headers() const
 {
     QStringList headers;
-    for (const Column column : columns_) headers << HeaderText(column);
+    for (const Column column : columns_) headers << Header(column);
     return headers;
 }
 
@@ -171,6 +258,21 @@ QString SubnetModel::TabSeparated(Row first, Row last) const
     return text;
 }
 
+QByteArray SubnetModel::CsvHeader() const
+{
+    return CsvLine(Headers());
+}
+
+QByteArray SubnetModel::CsvRows(Row first, Row last) const
+{
+    QByteArray text;
+    for (Row row = first; row <= last; ++row) {
+        text += CsvLine(Cells(row));
+        if (row == last) break;
+    }
+    return text;
+}
+
 QString SubnetModel::CommandLineText(Row first, Row last) const
 {
     if (IsPlan()) {
@@ -178,10 +280,14 @@ QString SubnetModel::CommandLineText(Row first, Row last) const
         plan.network = planNetwork_;
         for (Row row = first; row <= last; ++row) {
             const Entry &entry = entries_[static_cast<std::size_t>(row)];
-            if (entry.unused) plan.unused.push_back(entry.prefix);
-            else plan.subnets.push_back({entry.name, entry.requested, entry.prefix});
+            switch (entry.kind) {
+            case ip::RowKind::Used: plan.used.push_back({entry.name, entry.prefix}); break;
+            case ip::RowKind::Fixed: plan.fixed.push_back({entry.name, entry.prefix}); break;
+            case ip::RowKind::Planned: plan.subnets.push_back({entry.name, entry.requested, entry.prefix}); break;
+            case ip::RowKind::Unused: plan.unused.push_back(entry.prefix); break;
+            }
         }
-        return Text(calc::PlanText(plan));
+        return QString::fromStdString(calc::PlanText(plan));
     }
     QString text;
     for (Row row = first; row <= last; ++row) {
@@ -210,13 +316,18 @@ QVariant SubnetModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole: return Cell(row, column);
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(Qt::AlignVCenter | (calc::IsNumber(column) ? Qt::AlignRight : Qt::AlignLeft));
+        return QVariant::fromValue(Qt::AlignVCenter | (IsNumber(column) ? Qt::AlignRight : Qt::AlignLeft));
     case Qt::BackgroundRole:
         if (Selected(row) && highlight_.isValid()) return QBrush(highlight_);
         return {};
     case Qt::ForegroundRole:
         if (Selected(row) && highlightedText_.isValid()) return QBrush(highlightedText_);
-        if (IsUnused(row) && dimmed_.isValid()) return QBrush(dimmed_);
+        switch (KindOf(row)) {
+        case ip::RowKind::Used: return usedColour_.isValid() ? QVariant(QBrush(usedColour_)) : QVariant();
+        case ip::RowKind::Fixed: return fixedColour_.isValid() ? QVariant(QBrush(fixedColour_)) : QVariant();
+        case ip::RowKind::Unused: return unusedColour_.isValid() ? QVariant(QBrush(unusedColour_)) : QVariant();
+        case ip::RowKind::Planned: return {};
+        }
         return {};
     default: return {};
     }
@@ -227,5 +338,5 @@ QVariant SubnetModel::headerData(int section, Qt::Orientation orientation, int r
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
         section >= static_cast<int>(columns_.size()))
         return {};
-    return HeaderText(columns_[static_cast<std::size_t>(section)]);
+    return Header(columns_[static_cast<std::size_t>(section)]);
 }

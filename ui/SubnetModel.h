@@ -6,7 +6,6 @@
 // moc cannot read the C++20 library headers that the engine brings in, and
 // needs none of the engine's types.
 #ifndef Q_MOC_RUN
-#include "calc/plantext.h"
 #include "ip/plan.h"
 #include "ip/set.h"
 #endif
@@ -24,7 +23,7 @@ class SubnetModel final : public QAbstractTableModel {
 public:
     using Row = ip::uint128; // a row of the whole result, 0 first
 
-    using Column = calc::PlanColumn;
+    enum class Column { Kind, Name, Requested, Network, FirstHost, LastHost, Broadcast, Hosts };
 
     explicit SubnetModel(QObject *parent = nullptr);
 
@@ -38,7 +37,9 @@ public:
     // The number of rows of the whole result, in decimal (a split can have 2^128).
     std::string Count() const;
     bool IsPlan() const { return !split_ && !entries_.empty(); }
-    std::size_t PlannedCount() const;
+    // The rows of a plan of each kind.
+    std::size_t CountOf(ip::RowKind kind) const;
+    std::size_t PlannedCount() const { return CountOf(ip::RowKind::Planned); }
 
     // The rows from `top` on that the view shows, at most `rows` of them.
     void SetWindow(Row top, int rows);
@@ -46,15 +47,22 @@ public:
 
     // The rows first to last (inclusive), selected, drawn in the highlight.
     void SetSelection(std::optional<std::pair<Row, Row>> selection);
-    // Unused rows are drawn in this colour.
-    void SetDimmed(const QColor &colour);
+    // The text colours of a plan's rows of each kind; invalid: the view's own.
+    void SetKindColours(const QColor &used, const QColor &fixed, const QColor &unused);
     void SetHighlight(const QColor &background, const QColor &text);
 
     QStringList Headers() const;
     QStringList Cells(Row row) const;
-    bool IsUnused(Row row) const;
+    bool IsUnused(Row row) const { return KindOf(row) == ip::RowKind::Unused; }
+    // A plan row's kind; a split's rows are all planned.
+    ip::RowKind KindOf(Row row) const;
     // The rows first to last as tab-separated text, the header row first.
     QString TabSeparated(Row first, Row last) const;
+    // The header and the rows first to last as CSV lines (RFC 4180, CRLF
+    // line ends), UTF-8; a cell that a spreadsheet would take for a formula
+    // is kept as text.
+    QByteArray CsvHeader() const;
+    QByteArray CsvRows(Row first, Row last) const;
     // The rows first to last as the command line writes them: a split one
     // CIDR a line, a plan as the table of --plan.
     QString CommandLineText(Row first, Row last) const;
@@ -64,15 +72,19 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // Built in, so that nothing of the planner runs when the program loads.
-    static constexpr QStringView kUnusedName = u"（未使用）";
+    // What the kind column says. Built in, so that nothing of the planner
+    // runs when the program loads.
+    static constexpr QStringView kUsedKind = u"使用中";
+    static constexpr QStringView kFixedKind = u"固定";
+    static constexpr QStringView kPlannedKind = u"割り当て";
+    static constexpr QStringView kUnusedKind = u"未使用";
 
 private:
     struct Entry {
+        ip::RowKind kind;
         std::string name;
         ip::uint128 requested = 0;
         ip::Prefix prefix;
-        bool unused = false;
     };
 
     ip::Prefix PrefixAt(Row row) const;
@@ -89,6 +101,6 @@ private:
     int windowRows_ = 0;
     int shownRows_ = 0;
     std::optional<std::pair<Row, Row>> selection_;
-    QColor dimmed_;
+    QColor usedColour_, fixedColour_, unusedColour_;
     QColor highlight_, highlightedText_;
 };

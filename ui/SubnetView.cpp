@@ -107,6 +107,7 @@ void SubnetView::FitColumns()
         QString widest = address;
         if (header == QStringLiteral("ネットワーク")) widest = address + (ipv6 ? QStringLiteral("/128") : QStringLiteral("/32"));
         else if (header == QStringLiteral("名前")) widest = QStringLiteral("ＷＷＷＷＷＷ");
+        else if (header == QStringLiteral("種別")) widest = QStringLiteral("割り当て");
         else if (header.endsWith(QStringLiteral("ホスト数"))) widest = QStringLiteral("4294967296");
         const int width = std::max(metrics.horizontalAdvance(widest), horizontalHeader()->fontMetrics().horizontalAdvance(header) + 8);
         setColumnWidth(column, width + 10);
@@ -312,7 +313,12 @@ void SubnetView::changeEvent(QEvent *event)
 void SubnetView::TakePalette()
 {
     const QPalette colours = palette();
-    model_->SetDimmed(Dimmed(colours.color(QPalette::Text), colours.color(QPalette::Base)));
+    const QColor base = colours.color(QPalette::Base);
+    // Used and fixed rows in the form's own colours, shifted where they would
+    // not read on this palette; the kind column says the same in words.
+    model_->SetKindColours(Readable(*NamedColour(QStringLiteral("clMaroon"), colours), base),
+                           Readable(*NamedColour(QStringLiteral("clPurple"), colours), base),
+                           Dimmed(colours.color(QPalette::Text), base));
     model_->SetHighlight(colours.color(QPalette::Highlight), colours.color(QPalette::HighlightedText));
     model_->SetSelection(Selection());
 }

@@ -35,12 +35,12 @@ const QColor kDesignedBtnFace(240, 240, 240);
 // The colour names the form uses: a fixed colour keeps its hue, a system
 // colour is the palette's. Field text follows the palette, so that it reads
 // on the palette's field backgrounds.
-struct NamedColour {
+struct ColourName {
     const char *name;
     std::optional<QColor> fixed;
     QPalette::ColorRole system;
 };
-const NamedColour kColours[] = {
+const ColourName kColours[] = {
     {"clPurple", QColor(128, 0, 128), {}},
     {"clMaroon", QColor(128, 0, 0), {}},
     {"clRed", QColor(255, 0, 0), {}},
@@ -55,10 +55,7 @@ std::optional<QColor> LookUpColour(const QWidget &widget, const char *property, 
 {
     const QString name = widget.property(property).toString();
     if (name.isEmpty()) return {};
-    const auto found = std::find_if(std::begin(kColours), std::end(kColours),
-                                    [&](const NamedColour &colour) { return name == QLatin1String(colour.name); });
-    if (found == std::end(kColours)) return {};
-    return found->fixed ? *found->fixed : palette.color(found->system);
+    return NamedColour(name, palette);
 }
 
 // x to the power 2.4 for x in 0 to 1, worked out as the fifth root of x^12 by
@@ -95,6 +92,14 @@ double Luminance(const QColor &colour)
 }
 
 } // namespace
+
+std::optional<QColor> NamedColour(const QString &name, const QPalette &palette)
+{
+    const auto found = std::find_if(std::begin(kColours), std::end(kColours),
+                                    [&](const ColourName &colour) { return name == QLatin1String(colour.name); });
+    if (found == std::end(kColours)) return {};
+    return found->fixed ? *found->fixed : palette.color(found->system);
+}
 
 QColor Readable(const QColor &colour, const QColor &background)
 {

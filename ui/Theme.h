@@ -6,6 +6,7 @@
 #include <optional>
 
 class QColor;
+class QPalette;
 class QString;
 class QWidget;
 
@@ -26,6 +27,10 @@ const QString &ChooseWindowFace();
 // were sized in, and gives the widgets the colours they name in their `color`
 // and `fontColor` properties, again whenever the palette changes.
 void ApplyTheme(QWidget &form);
+
+// The colour one of the form's colour names (clMaroon, clWindow, ...) stands
+// for in the palette; nothing for a name the forms do not use.
+std::optional<QColor> NamedColour(const QString &name, const QPalette &palette);
 
 // WCAG 2 contrast ratio of two colours, 1 to 21.
 double ContrastRatio(const QColor &a, const QColor &b);

@@ -112,8 +112,8 @@ TForm1::TForm1(QWidget *parent)
     const QKeySequence plannerKey(Qt::CTRL | Qt::SHIFT | Qt::Key_P);
     openPlanner = new QAction(this);
     openPlanner->setText(QStringLiteral("サブネット計画(&N)...\t") + plannerKey.toString(QKeySequence::NativeText));
-    connect(openPlanner, &QAction::triggered, this, &TForm1::showPlanner);
-    connect(new QShortcut(plannerKey, this), &QShortcut::activated, this, &TForm1::showPlanner);
+    connect(openPlanner, &QAction::triggered, this, [this] { showPlanner(); });
+    connect(new QShortcut(plannerKey, this), &QShortcut::activated, this, [this] { showPlanner(); });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &where) {
         auto *menu = new QMenu(this);
@@ -319,11 +319,12 @@ void TForm1::copyReport()
     if (clipboard->supportsSelection()) clipboard->setText(report, QClipboard::Selection);
 }
 
-void TForm1::showPlanner()
+Planner &TForm1::showPlanner()
 {
     // Made on first use, so that the start-up pays nothing for it.
     if (!planner) planner = new Planner(this);
     planner->Open(ShownNetwork(*this));
+    return *planner;
 }
 
 void TForm1::popUp(QMenu *menu, const QPoint &where)

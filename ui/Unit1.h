@@ -54,6 +54,9 @@ public:
     // where it has no mask, and calculates.
     void CalculateFor(const calc::ParsedAddress &address, calc::InputRow row = calc::InputRow::Address);
 
+    // Opens the subnet planner as Ctrl+Shift+P does.
+    Planner &showPlanner();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -72,7 +75,6 @@ private:
     void pasteInto(const InputField &field, const QString &text);
     bool pasteAddress(const InputField &field, const QString &trimmed);
     void copyReport();
-    void showPlanner();
     void popUp(QMenu *menu, const QPoint &where);
     bool handleButtonKey(QObject *button, QEvent *event);
 

@@ -51,6 +51,7 @@ std::string Describe(const cli::Command &command)
     if (command.label) text += " label";
     for (const auto &argument : command.qtArguments) text += " qt " + argument;
     if (command.platformChosen) text += " platform";
+    if (command.planner) text += " planner";
     return text;
 }
 
@@ -143,6 +144,14 @@ TEST(ReadCommand, ReadsEachForm)
         {{"--contains", "--", "10.0.0.0/8", "10.1.2.3"}, Expected(kContains, " set 10.0.0.0/8 item 10.1.2.3")},
         {{"--split", "--", "26", "10.0.0.0/22"}, Expected(kSplit, " length 26 item 10.0.0.0/22")},
         {{"--contains", "--", "-x", "-"}, Expected(kContains, " stdin set -x")},
+        // The planner, on a network or a plan file; a plan file alone opens it too.
+        {{"--planner"}, Expected(kWindow, " planner")},
+        {{"--planner", "10.0.0.0/22"}, Expected(kWindow, " item 10.0.0.0/22 planner")},
+        {{"--planner", "2001:db8::/48", "-platform", "xcb"}, Expected(kWindow, " item 2001:db8::/48 qt -platform qt xcb platform planner")},
+        {{"--planner", "plans/floor 3.yplan"}, Expected(kWindow, " file plans/floor 3.yplan planner")},
+        {{"--planner", "10.0.0.0/33"}, Expected(kWindow, " file 10.0.0.0/33 planner")},
+        {{"office.yplan"}, Expected(kWindow, " file office.yplan planner")},
+        {{"--", "-odd.yplan"}, Expected(kWindow, " file -odd.yplan planner")},
     };
     for (const auto &c : cases) {
         std::string label;
@@ -234,6 +243,11 @@ TEST(ReadCommand, RefusesNamingWhatItRefuses)
         {{"--split", "26", "10.0.0.0/24", "--ranges"}, "'--ranges' は --merge と使います"},
         {{"--contains", "10.0.0.0/8", "10.0.0.1", "--exclude", "10.0.0.0/9"}, "'--exclude' は --merge と使います"},
         {{"--json", "10.0.0.1"}, "'--json' は --print"},
+        {{"--planner", "--print", "10.0.0.1"}, "'--planner' と '--print' は一緒に使えません"},
+        {{"--planner", "10.0.0.0/24", "10.0.1.0/24"}, "--planner には一つのネットワークか計画ファイル"},
+        {{"--planner=10.0.0.0/24"}, "'--planner' は値を取りません"},
+        {{"--planner", "--json"}, "'--json' は --print"},
+        {{"--print", "office.yplan"}, "'office.yplan' はアドレスではありません"},
         // bad addresses
         {{"--print"}, "--print には計算するアドレスが要ります"},
         {{"--print", ""}, "'' はアドレスではありません"},

@@ -19,6 +19,7 @@ cmake --install "$build" --prefix "$root/usr"
 for file in bin/yonamiru \
             share/applications/yonamiru.desktop \
             share/metainfo/io.github.yonamiru.metainfo.xml \
+            share/mime/packages/yonamiru-plan.xml \
             share/icons/hicolor/16x16/apps/yonamiru.png \
             share/icons/hicolor/32x32/apps/yonamiru.png \
             share/icons/hicolor/scalable/apps/yonamiru.svg \

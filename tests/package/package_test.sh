@@ -67,6 +67,7 @@ for file in usr/bin/yonamiru \
             "$window_program" \
             usr/share/applications/yonamiru.desktop \
             usr/share/metainfo/io.github.yonamiru.metainfo.xml \
+            usr/share/mime/packages/yonamiru-plan.xml \
             usr/share/icons/hicolor/16x16/apps/yonamiru.png \
             usr/share/icons/hicolor/32x32/apps/yonamiru.png \
             usr/share/icons/hicolor/scalable/apps/yonamiru.svg \

@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "Contrast.h"
 #include "Planner.h"
+#include "PlannerState.h"
 #include "SubnetModel.h"
 #include "SubnetView.h"
 #include "Theme.h"
@@ -20,6 +21,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -116,9 +118,21 @@ QStringList Letters(const QMenu &menu)
 class PlannerTest : public QObject {
     Q_OBJECT
 
+    QTemporaryDir config;
+
 private Q_SLOTS:
-    void initTestCase() { ConfigureApplication(); }
-    void cleanup() { QApplication::setPalette(QApplication::style()->standardPalette()); }
+    void initTestCase()
+    {
+        // Each planner opened from the main window starts afresh.
+        QVERIFY(config.isValid());
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        ConfigureApplication();
+    }
+    void cleanup()
+    {
+        QFile::remove(PlannerStatePath());
+        QApplication::setPalette(QApplication::style()->standardPalette());
+    }
 
     void splitRows_data()
     {
@@ -212,21 +226,21 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("IPv4, largest first, the rest unused")
             << "10.0.0.0/22" << QStringList{"sales=500", "lab=120", "60"}
-            << QStringList{"sales|500|10.0.0.0/23|10.0.0.1|10.0.1.254|10.0.1.255|510",
-                           "lab|120|10.0.2.0/25|10.0.2.1|10.0.2.126|10.0.2.127|126",
-                           "|60|10.0.2.128/26|10.0.2.129|10.0.2.190|10.0.2.191|62",
-                           "（未使用）||10.0.2.192/26|10.0.2.193|10.0.2.254|10.0.2.255|62",
-                           "（未使用）||10.0.3.0/24|10.0.3.1|10.0.3.254|10.0.3.255|254"};
+            << QStringList{"割り当て|sales|500|10.0.0.0/23|10.0.0.1|10.0.1.254|10.0.1.255|510",
+                           "割り当て|lab|120|10.0.2.0/25|10.0.2.1|10.0.2.126|10.0.2.127|126",
+                           "割り当て||60|10.0.2.128/26|10.0.2.129|10.0.2.190|10.0.2.191|62",
+                           "未使用|||10.0.2.192/26|10.0.2.193|10.0.2.254|10.0.2.255|62",
+                           "未使用|||10.0.3.0/24|10.0.3.1|10.0.3.254|10.0.3.255|254"};
         QTest::newRow("IPv4, two hosts take a /30") << "192.168.1.0/29" << QStringList{"link=2"}
-                                                    << QStringList{"link|2|192.168.1.0/30|192.168.1.1|192.168.1.2|192.168.1.3|2",
-                                                                   "（未使用）||192.168.1.4/30|192.168.1.5|192.168.1.6|192.168.1.7|2"};
+                                                    << QStringList{"割り当て|link|2|192.168.1.0/30|192.168.1.1|192.168.1.2|192.168.1.3|2",
+                                                                   "未使用|||192.168.1.4/30|192.168.1.5|192.168.1.6|192.168.1.7|2"};
         QTest::newRow("IPv6, never longer than /64")
             << "2001:db8::/62" << QStringList{"a=10", "b=70000"}
-            << QStringList{"a|10|2001:db8::/64|2001:db8::|2001:db8::ffff:ffff:ffff:ffff|18446744073709551616",
-                           "b|70000|2001:db8:0:1::/64|2001:db8:0:1::|2001:db8:0:1:ffff:ffff:ffff:ffff|18446744073709551616",
-                           "（未使用）||2001:db8:0:2::/63|2001:db8:0:2::|2001:db8:0:3:ffff:ffff:ffff:ffff|36893488147419103232"};
+            << QStringList{"割り当て|a|10|2001:db8::/64|2001:db8::|2001:db8::ffff:ffff:ffff:ffff|18446744073709551616",
+                           "割り当て|b|70000|2001:db8:0:1::/64|2001:db8:0:1::|2001:db8:0:1:ffff:ffff:ffff:ffff|18446744073709551616",
+                           "未使用|||2001:db8:0:2::/63|2001:db8:0:2::|2001:db8:0:3:ffff:ffff:ffff:ffff|36893488147419103232"};
         QTest::newRow("nothing asked: all unused") << "10.0.0.0/24" << QStringList{}
-                                                   << QStringList{"（未使用）||10.0.0.0/24|10.0.0.1|10.0.0.254|10.0.0.255|254"};
+                                                   << QStringList{"未使用|||10.0.0.0/24|10.0.0.1|10.0.0.254|10.0.0.255|254"};
     }
 
     void planRows()
@@ -240,7 +254,7 @@ private Q_SLOTS:
         QCOMPARE(p.shownRows(), rows);
         QCOMPARE(QString::fromStdString(p.model().Count()), QString::number(rows.size()));
         for (int row = 0; row < rows.size(); ++row)
-            QCOMPARE(p.model().IsUnused(row), rows[row].startsWith(SubnetModel::kUnusedName));
+            QCOMPARE(p.model().IsUnused(row), rows[row].startsWith(SubnetModel::kUnusedKind));
     }
 
     // Unused rows are told apart by their colour too, which still reads.
@@ -276,8 +290,8 @@ private Q_SLOTS:
             << "この計画には 36,893,488,147,419,103,232 個のアドレスが必要ですが、2001:db8::/64 には "
                "18,446,744,073,709,551,616 個しかありません";
         QTest::newRow("hosts not a number") << "10.0.0.0/24" << 0 << QStringList{"10", "x=abc"}
-                                            << "2 行目: 'abc' はホスト数ではありません";
-        QTest::newRow("no hosts") << "10.0.0.0/24" << 0 << QStringList{"0"} << "1 行目: '0' はホスト数ではありません: ホスト数が 0 です";
+                                            << "2 行目の 'abc' はホスト数でもプレフィックスでもありません";
+        QTest::newRow("no hosts") << "10.0.0.0/24" << 0 << QStringList{"0"} << "1 行目: '0' はホスト数ではありません";
         QTest::newRow("a zone") << "fe80::%eth0/64" << 26 << QStringList{}
                                 << "ゾーン '%eth0' はプレフィックスの一部ではない";
         QTest::newRow("more hosts than IPv4 has") << "10.0.0.0/8" << 0 << QStringList{"4294967295"}
@@ -338,9 +352,9 @@ private Q_SLOTS:
         p.plan(QStringLiteral("10.0.0.0/24"), {QStringLiteral("web=100")});
         p.planner->CopyRows();
         QCOMPARE(QApplication::clipboard()->text(),
-                 QStringLiteral("名前\t要求ホスト数\tネットワーク\t最初のホスト\t最後のホスト\tブロードキャスト\t使用可能なホスト数\n"
-                                "web\t100\t10.0.0.0/25\t10.0.0.1\t10.0.0.126\t10.0.0.127\t126\n"
-                                "（未使用）\t\t10.0.0.128/25\t10.0.0.129\t10.0.0.254\t10.0.0.255\t126\n"));
+                 QStringLiteral("種別\t名前\t要求ホスト数\tネットワーク\t最初のホスト\t最後のホスト\tブロードキャスト\t使用可能なホスト数\n"
+                                "割り当て\tweb\t100\t10.0.0.0/25\t10.0.0.1\t10.0.0.126\t10.0.0.127\t126\n"
+                                "未使用\t\t\t10.0.0.128/25\t10.0.0.129\t10.0.0.254\t10.0.0.255\t126\n"));
         // As --plan writes it, the unused rest apart.
         p.planner->CopyCommandLine();
         QCOMPARE(QApplication::clipboard()->text(),
@@ -472,12 +486,17 @@ private Q_SLOTS:
     void everyControlIsNamed()
     {
         PlannerWindow p;
+        QStringList named;
         for (QWidget *widget : p.planner->findChildren<QWidget *>()) {
             if (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isVisibleTo(p.planner.get())) continue;
-            if (widget->parentWidget() != p.planner.get()) continue; // parts of a control (a table's viewport)
+            // Not the parts of a control (a table's viewport).
+            if (widget->parentWidget() != p.planner->centralWidget()) continue;
             QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
             QVERIFY2(accessible && !accessible->text(QAccessible::Name).isEmpty(), qPrintable(widget->objectName()));
+            named << widget->objectName();
         }
+        QVERIFY2(named.contains(QStringLiteral("usedEdit")) && named.contains(QStringLiteral("resultView")),
+                 qPrintable(named.join(u' ')));
     }
 
     // Tab goes through the inputs as they are laid out, then to the result.
@@ -487,12 +506,12 @@ private Q_SLOTS:
         p.child<QRadioButton>("planMode")->setChecked(true);
         p.child<QLineEdit>("networkEdit")->setFocus();
         QStringList visited{QApplication::focusWidget()->objectName()};
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < 7; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited << QApplication::focusWidget()->objectName();
         }
         QCOMPARE(visited, QStringList({"networkEdit", "planMode", "requestTable", "addRequest", "removeRequest",
-                                       "resultView", "networkEdit"}));
+                                       "usedEdit", "resultView", "networkEdit"}));
         // An arrow goes to the other mode and chooses it.
         p.child<QRadioButton>("planMode")->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
@@ -540,8 +559,8 @@ private Q_SLOTS:
         key(Qt::Key_Right);
         keys(QStringLiteral("50"));
         key(Qt::Key_Return);
-        QCOMPARE(p.shownRows().value(0), QStringLiteral("web|100|10.0.0.0/25|10.0.0.1|10.0.0.126|10.0.0.127|126"));
-        QCOMPARE(p.shownRows().value(1), QStringLiteral("|50|10.0.0.128/26|10.0.0.129|10.0.0.190|10.0.0.191|62"));
+        QCOMPARE(p.shownRows().value(0), QStringLiteral("割り当て|web|100|10.0.0.0/25|10.0.0.1|10.0.0.126|10.0.0.127|126"));
+        QCOMPARE(p.shownRows().value(1), QStringLiteral("割り当て||50|10.0.0.128/26|10.0.0.129|10.0.0.190|10.0.0.191|62"));
     }
 
     void requestRowsAddedAndRemoved()
@@ -559,7 +578,7 @@ private Q_SLOTS:
         table->setCurrentCell(0, 0);
         p.child<QPushButton>("removeRequest")->click();
         QCOMPARE(p.model().PlannedCount(), std::size_t{2});
-        QCOMPARE(p.model().Cells(0).first(), QStringLiteral("")); // the 20 hosts' row, now largest and first
+        QCOMPARE(p.model().Cells(0).value(1), QStringLiteral("")); // the 20 hosts' row, now largest and first
     }
 
     void textsRead_data()
@@ -594,7 +613,7 @@ private Q_SLOTS:
                                                                                QLatin1String(QTest::currentDataTag()))
                                                   .arg(ratio, 0, 'f', 2)));
         };
-        for (const char *name : {"networkLabel", "splitMode", "planMode", "addRequest", "removeRequest", "countLine"}) {
+        for (const char *name : {"networkLabel", "splitMode", "planMode", "addRequest", "removeRequest", "usedLabel", "countLine"}) {
             QWidget *widget = p.child<QWidget>(name);
             check(name, place(widget, widget->rect().adjusted(3, 3, -3, -3)));
         }
