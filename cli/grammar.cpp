@@ -57,7 +57,7 @@ private:
                                           int &i, int argc, const char *const argv[]);
     void ReadLength(std::string_view text);
     void ReadRequests(std::string_view text);
-    void Finish();
+    void Resolve();
     void TakeTarget(bool window);
     void TakePlannerTarget();
     void TakeNetwork(std::string_view option, std::string_view example);
@@ -326,7 +326,7 @@ void Reader::TakeFiles()
         Refuse("-v の行には集合のアドレスがないので、--label は付けられません。");
 }
 
-void Reader::Finish()
+void Reader::Resolve()
 {
     if (!refusal_.empty()) return;
     if (dashV_) {
@@ -440,7 +440,7 @@ Command Reader::Read(int argc, const char *const argv[])
             Refuse(Quoted(argument) + " は知らないオプションです。yonamiru --help で使い方を表示します。");
         }
     }
-    Finish();
+    Resolve();
     if (!refusal_.empty()) {
         Command refused;
         refused.action = Action::Refuse;

@@ -15,18 +15,18 @@ struct Entry {
 };
 
 // "\u00a0" keeps a pair such as "A.B.C.D M.M.M.M" on one line.
-constexpr Entry kUsage[] = {
-    {"", "yonamiru [Qt のオプション] [アドレス [マスク]]"},
-    {"", "yonamiru --planner [Qt のオプション] [ネットワーク | 計画ファイル]"},
-    {"", "yonamiru --print [--json] [--color=いつ] アドレス\u00a0[マスク]"},
-    {"", "yonamiru --print [--json] [--color=いつ] -"},
-    {"", "yonamiru --split 長さ ネットワーク [--json]"},
-    {"", "yonamiru --plan 要求 ネットワーク [--used 集合] [--json]"},
-    {"", "yonamiru --plan @計画ファイル [--used 集合] [--json]"},
-    {"", "yonamiru --free ネットワーク [--used 集合] [--length 長さ] [--json]"},
-    {"", "yonamiru --merge [--ranges] [--exclude 項目,…] [項目…] [--json]"},
-    {"", "yonamiru --contains 集合 項目… [--json]"},
-    {"", "yonamiru --grep [-v] [--label] 集合 [ファイル…]"},
+constexpr std::string_view kUsage[] = {
+    "yonamiru [Qt のオプション] [アドレス [マスク]]",
+    "yonamiru --planner [Qt のオプション] [ネットワーク | 計画ファイル]",
+    "yonamiru --print [--json] [--color=いつ] アドレス\u00a0[マスク]",
+    "yonamiru --print [--json] [--color=いつ] -",
+    "yonamiru --split 長さ ネットワーク [--json]",
+    "yonamiru --plan 要求 ネットワーク [--used 集合] [--json]",
+    "yonamiru --plan @計画ファイル [--used 集合] [--json]",
+    "yonamiru --free ネットワーク [--used 集合] [--length 長さ] [--json]",
+    "yonamiru --merge [--ranges] [--exclude 項目,…] [項目…] [--json]",
+    "yonamiru --contains 集合 項目… [--json]",
+    "yonamiru --grep [-v] [--label] 集合 [ファイル…]",
 };
 
 constexpr std::string_view kAbout =
@@ -149,7 +149,7 @@ void AppendEntries(std::string &help, std::span<const Entry> entries, std::size_
 std::string HelpText(std::size_t columns)
 {
     std::string help = "使い方:\n";
-    for (const Entry &usage : kUsage) AppendWrapped(help, usage.text, 2, columns, 4);
+    for (const std::string_view usage : kUsage) AppendWrapped(help, usage, 2, columns, 4);
     help += '\n';
     AppendWrapped(help, kAbout, 0, columns);
     help += '\n';

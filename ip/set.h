@@ -40,7 +40,6 @@ void ForEachPrefix(const Range &range, Emit &&emit);
 class AddressSet {
 public:
     void Add(const Range &range);
-    void Add(const AddressSet &other);
     // Takes the addresses of other out of this set.
     void Subtract(const AddressSet &other);
     // Whether every address of the range is in the set.

@@ -4,8 +4,8 @@
 // exactly when its first address lies in one of the set's items. Then the
 // merge must be the union of the items (sorted, disjoint, no two touching),
 // its prefixes must tile each range with no two that could be joined,
-// Subtract must be the set difference, Add of a set the union, and Contains
-// true exactly for ranges made of pieces inside.
+// Subtract must be the set difference, one set with the other's ranges added
+// the union, and Contains true exactly for ranges made of pieces inside.
 #include "ip/set.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -79,7 +79,7 @@ Range NextItem(FuzzedDataProvider &data, Addresses &addresses)
 {
     const Family family = data.ConsumeBool() ? Family::V4 : Family::V6;
     const Address a = addresses.Next(family);
-    if (data.ConsumeBool()) return ip::RangeOf(ip::Prefix{a, data.ConsumeIntegralInRange(0, ip::Bits(family))});
+    if (data.ConsumeBool()) return ip::RangeOf(ip::Prefix::Of(a, data.ConsumeIntegralInRange(0, ip::Bits(family))));
     const Address b = addresses.Next(family);
     return a.value <= b.value ? Range{a, b} : Range{b, a};
 }
@@ -182,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     CheckPrefixes(merged);
 
     ip::AddressSet both = a;
-    both.Add(b);
+    b.ForEachRange([&](const Range &r) { both.Add(r); });
     const std::vector<Range> united = RangesOf(both);
     a.Subtract(b);
     const std::vector<Range> difference = RangesOf(a);
