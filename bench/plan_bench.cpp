@@ -15,7 +15,7 @@
 
 namespace {
 
-const ip::Prefix kNetwork{ip::Address{ip::Family::V4, 10u << 24}, 8};
+const ip::Prefix kNetwork = ip::Prefix::Of(ip::Address{ip::Family::V4, 10u << 24}, 8);
 
 // Seeded: prefixes of /22 to /30 anywhere in the /8, overlapping at times,
 // which come to 8,588 used ranges; and requests of 1 to 2,000 hosts.
@@ -26,8 +26,8 @@ std::vector<ip::UsedItem> Used()
     std::vector<ip::UsedItem> used;
     for (int i = 0; i < 10'000; ++i) {
         const int n = length(random);
-        const ip::uint128 value = (10u << 24 | (random() & 0xFFFFFF)) & ip::Mask(ip::Family::V4, n);
-        used.push_back(ip::UsedItem{ip::RangeOf(ip::Prefix{ip::Address{ip::Family::V4, value}, n}), "in use"});
+        const ip::uint128 value = 10u << 24 | (random() & 0xFFFFFF);
+        used.push_back(ip::UsedItem{ip::RangeOf(ip::Prefix::Of(ip::Address{ip::Family::V4, value}, n)), "in use"});
     }
     return used;
 }

@@ -28,7 +28,7 @@ std::vector<ip::Prefix> RandomPrefixes(ip::Family family)
     for (std::size_t i = 0; i < kItems; ++i) {
         const ip::uint128 value = (ip::uint128{random()} << 64 | random()) & ip::MaxValue(family);
         const int n = length(random);
-        prefixes.push_back(ip::Prefix{ip::Address{family, value & ip::Mask(family, n)}, n});
+        prefixes.push_back(ip::Prefix::Of(ip::Address{family, value}, n));
     }
     return prefixes;
 }

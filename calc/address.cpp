@@ -1,5 +1,7 @@
 #include "calc/address.h"
 
+#include "ip/address.h"
+
 #include <algorithm>
 
 namespace calc {

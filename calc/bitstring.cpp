@@ -32,11 +32,6 @@ std::string MakeBits(Bit bit)
 
 } // namespace
 
-std::string DecToBin(std::string_view text)
-{
-    return DecToBin(StrToInt(text));
-}
-
 std::string DecToBin(std::int32_t value)
 {
     if (value >= 256) value = 255;

@@ -15,10 +15,8 @@ namespace calc {
 // Weight of each bit-string position, most significant first.
 inline constexpr std::array<std::int32_t, 8> BitWeights{128, 64, 32, 16, 8, 4, 2, 1};
 
-// The bit string of an octet's decimal text. 256 or more counts as 255, every
-// negative value gives 00000000. Throws EConvertError for a non-integer text.
-std::string DecToBin(std::string_view text);
-// The same for the text's value, once converted.
+// The bit string of an octet's value: 256 or more counts as 255, every
+// negative value gives 00000000.
 std::string DecToBin(std::int32_t value);
 
 // The sum of each of the first 8 characters' digit value times its weight.

@@ -109,7 +109,7 @@ std::string Utf8(std::string_view text)
     return std::string(text);
 }
 
-// Encodes as the window's UTF-8 conversion did: a lone surrogate becomes
+// Encodes as the window's UTF-8 conversion does: a lone surrogate becomes
 // U+FFFD.
 std::string Utf8(std::u16string_view text)
 {

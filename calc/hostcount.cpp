@@ -7,16 +7,6 @@
 
 namespace calc {
 
-std::string HostCount(std::string_view octet1, std::string_view octet2,
-                      std::string_view octet3, std::string_view octet4)
-{
-    // One statement each: the order of a call's arguments is not fixed.
-    const std::int32_t value1 = StrToInt(octet1);
-    const std::int32_t value2 = StrToInt(octet2);
-    const std::int32_t value3 = StrToInt(octet3);
-    return HostCount(value1, value2, value3, StrToInt(octet4));
-}
-
 std::string HostCount(std::int32_t octet1, std::int32_t octet2, std::int32_t octet3, std::int32_t octet4)
 {
     std::int64_t block = 1; // at most 256^4, no overflow

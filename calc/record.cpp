@@ -6,6 +6,7 @@
 #include "ip/reverse.h"
 
 #include <bit>
+#include <cctype>
 #include <utility>
 
 namespace calc {
@@ -13,7 +14,8 @@ namespace calc {
 std::string Hex(std::uint32_t value)
 {
     std::string text = "0x";
-    for (int shift = 28; shift >= 0; shift -= 4) text += "0123456789ABCDEF"[value >> shift & 0xF];
+    for (int shift = 28; shift >= 0; shift -= 4)
+        text += static_cast<char>(std::toupper(static_cast<unsigned char>(ip::kHexDigits[value >> shift & 0xF])));
     return text;
 }
 
@@ -43,15 +45,11 @@ Record RecordOf(const ip::Address &address, ip::uint128 mask, std::optional<std:
     const std::optional<int> length = ip::MaskLength(family, mask);
     if (!length) return record;
 
-    record.prefix = ip::Containing(address, *length);
+    record.prefix = ip::Prefix::Of(address, *length);
     const ip::Prefix &prefix = *record.prefix;
-    if (family == ip::Family::V4 && hostBits > 1) {
-        record.firstHost = ip::Address{family, record.network.value + 1};
-        record.lastHost = ip::Address{family, record.last.value - 1};
-    } else {
-        record.firstHost = record.network;
-        record.lastHost = record.last;
-    }
+    const ip::Range hosts = ip::HostRange(prefix);
+    record.firstHost = hosts.first;
+    record.lastHost = hosts.last;
     // ::/0's 2^128 usable hosts are too many for a number; every address of
     // IPv6 is usable, so its count is that of the addresses.
     record.hosts = family == ip::Family::V6 ? record.addresses : ip::Decimal(ip::UsableHosts(prefix));

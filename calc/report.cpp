@@ -69,7 +69,7 @@ std::string Binary(std::uint32_t value)
     return text;
 }
 
-std::vector<std::string> One(std::string value)
+std::vector<std::string> UnlessEmpty(std::string value)
 {
     if (value.empty()) return {};
     return {std::move(value)};
@@ -223,7 +223,7 @@ std::vector<ReportLine> WindowLines(const AddressSheet &sheet)
     const std::optional<std::uint32_t> mask = ShownBits(sheet, kMaskBits);
     const std::string maskBits = mask ? Binary(*mask) : std::string();
     const auto row = [&](const WindowLine &line, bool binary) {
-        return ReportLine{std::string(line.label), One(Joined(sheet, line)), binary ? maskBits : std::string()};
+        return ReportLine{std::string(line.label), UnlessEmpty(Joined(sheet, line)), binary ? maskBits : std::string()};
     };
 
     std::string shownMask = Joined(sheet, kMask);
@@ -233,10 +233,10 @@ std::vector<ReportLine> WindowLines(const AddressSheet &sheet)
     }
     return {
         row(kAddress, false),
-        {std::string(kMask.label), One(shownMask), {}},
+        {std::string(kMask.label), UnlessEmpty(shownMask), {}},
         row(kNetwork, false),
         row(kBroadcast, false),
-        {std::string(kHostsLabel), One(VisibleControls(sheet.ReadField(Hosts))), {}},
+        {std::string(kHostsLabel), UnlessEmpty(VisibleControls(sheet.ReadField(Hosts))), {}},
         row(kAddressBits, true),
         row(kMaskBits, true),
         row(kNotMaskBits, true),

@@ -86,6 +86,21 @@ constexpr const FieldInfo &Info(Field field)
     return detail::kFields[IndexOf(field)];
 }
 
+// The mask the window starts with, its mask fields' initial texts
+// (255.255.255.0): every output that calculates an address given without a
+// mask takes it.
+constexpr std::array<std::uint8_t, 4> InitialMask()
+{
+    constexpr Field fields[] = {Field::MaskOctet1, Field::MaskOctet2, Field::MaskOctet3, Field::MaskOctet4};
+    std::array<std::uint8_t, 4> mask{};
+    for (std::size_t i = 0; i < mask.size(); ++i) {
+        unsigned value = 0;
+        for (const char digit : Info(fields[i]).initialText) value = value * 10 + static_cast<unsigned>(digit - '0');
+        mask[i] = static_cast<std::uint8_t>(value);
+    }
+    return mask;
+}
+
 constexpr std::size_t CountOf(FieldKind kind)
 {
     std::size_t count = 0;

@@ -12,15 +12,13 @@
 namespace cli {
 namespace {
 
-constexpr int kInitialPrefix = 24; // the window's initial mask, 255.255.255.0
-
 calc::Record RecordOf(const Target &target)
 {
     if (const auto *v6 = std::get_if<V6Address>(&target))
         return calc::RecordOf(v6->address, ip::Mask(ip::Family::V6, v6->length.value_or(128)),
                               v6->zone.empty() ? std::nullopt : std::optional(v6->zone));
     const auto &v4 = std::get<calc::ParsedAddress>(target);
-    return calc::RecordOf(ip::Address{ip::Family::V4, ip::ValueOf(v4.address)}, ip::ValueOf(v4.mask.value_or(calc::PrefixMask(kInitialPrefix))));
+    return calc::RecordOf(ip::Address{ip::Family::V4, ip::ValueOf(v4.address)}, ip::ValueOf(v4.mask.value_or(calc::InitialMask())));
 }
 
 // The text quoted and escaped at the end of `out`.
@@ -38,8 +36,8 @@ void AppendQuoted(std::string &out, std::string_view text)
             out += static_cast<char>(c);
         } else {
             out += "\\u00";
-            out += "0123456789abcdef"[c >> 4];
-            out += "0123456789abcdef"[c & 0xF];
+            out += ip::kHexDigits[c >> 4];
+            out += ip::kHexDigits[c & 0xF];
         }
     }
     out.append(text, plain, std::string_view::npos);

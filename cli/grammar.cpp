@@ -61,7 +61,7 @@ private:
     void ReadFormat(std::string_view spelled, std::string_view text);
     void ReadBudget(std::string_view text);
     void TakeSets(std::string_view option, std::size_t count, std::string_view example);
-    void Finish();
+    void Resolve();
     void TakeTarget(bool window);
     void TakePlannerTarget();
     void TakeNetwork(std::string_view option, std::string_view example);
@@ -412,7 +412,7 @@ void Reader::TakeFiles()
         Refuse("-v の行には集合のアドレスがないので、--label は付けられません。");
 }
 
-void Reader::Finish()
+void Reader::Resolve()
 {
     if (!refusal_.empty()) return;
     if (dashV_) {
@@ -562,7 +562,7 @@ Command Reader::Read(int argc, const char *const argv[])
             Refuse(Quoted(argument) + " は知らないオプションです。yonamiru --help で使い方を表示します。");
         }
     }
-    Finish();
+    Resolve();
     if (!refusal_.empty()) {
         Command refused;
         refused.action = Action::Refuse;

@@ -24,7 +24,7 @@ namespace {
 
 void Say(const std::string &sentence)
 {
-    WriteText(stderr, "yonamiru: " + sentence + "\n");
+    WriteInLocale(stderr, "yonamiru: " + sentence + "\n");
 }
 
 // Where a text came from, as a message names it before what is wrong.

@@ -15,23 +15,23 @@ struct Entry {
 };
 
 // "\u00a0" keeps a pair such as "A.B.C.D M.M.M.M" on one line.
-constexpr Entry kUsage[] = {
-    {"", "yonamiru [Qt のオプション] [アドレス [マスク]]"},
-    {"", "yonamiru --planner [Qt のオプション] [ネットワーク | 計画ファイル]"},
-    {"", "yonamiru --print [--json] [--color=いつ] アドレス\u00a0[マスク]"},
-    {"", "yonamiru --print [--json] [--color=いつ] -"},
-    {"", "yonamiru --split 長さ ネットワーク [--format 形式] [--json]"},
-    {"", "yonamiru --plan 要求 ネットワーク [--used 集合] [--json]"},
-    {"", "yonamiru --plan @計画ファイル [--used 集合] [--json]"},
-    {"", "yonamiru --free ネットワーク [--used 集合] [--length 長さ] [--json]"},
-    {"", "yonamiru --merge [--exclude 集合] [項目…] [--format 形式] [--json]"},
-    {"", "yonamiru --contains 集合 項目… [--json]"},
-    {"", "yonamiru --grep [-v] [--label] 集合 [ファイル…]"},
-    {"", "yonamiru --intersect 集合 集合 [--format 形式] [--json]"},
-    {"", "yonamiru --compare 集合 集合 [--ranges] [--json]"},
-    {"", "yonamiru --count [集合] [--json]"},
-    {"", "yonamiru --reduce N [集合] [--format 形式] [--json]"},
-    {"", "yonamiru --hosts ネットワーク [--json]"},
+constexpr std::string_view kUsage[] = {
+    "yonamiru [Qt のオプション] [アドレス [マスク]]",
+    "yonamiru --planner [Qt のオプション] [ネットワーク | 計画ファイル]",
+    "yonamiru --print [--json] [--color=いつ] アドレス\u00a0[マスク]",
+    "yonamiru --print [--json] [--color=いつ] -",
+    "yonamiru --split 長さ ネットワーク [--format 形式] [--json]",
+    "yonamiru --plan 要求 ネットワーク [--used 集合] [--json]",
+    "yonamiru --plan @計画ファイル [--used 集合] [--json]",
+    "yonamiru --free ネットワーク [--used 集合] [--length 長さ] [--json]",
+    "yonamiru --merge [--exclude 集合] [項目…] [--format 形式] [--json]",
+    "yonamiru --contains 集合 項目… [--json]",
+    "yonamiru --grep [-v] [--label] 集合 [ファイル…]",
+    "yonamiru --intersect 集合 集合 [--format 形式] [--json]",
+    "yonamiru --compare 集合 集合 [--ranges] [--json]",
+    "yonamiru --count [集合] [--json]",
+    "yonamiru --reduce N [集合] [--format 形式] [--json]",
+    "yonamiru --hosts ネットワーク [--json]",
 };
 
 constexpr std::string_view kAbout =
@@ -173,7 +173,7 @@ void AppendEntries(std::string &help, std::span<const Entry> entries, std::size_
 std::string HelpText(std::size_t columns)
 {
     std::string help = "使い方:\n";
-    for (const Entry &usage : kUsage) AppendWrapped(help, usage.text, 2, columns, 4);
+    for (const std::string_view usage : kUsage) AppendWrapped(help, usage, 2, columns, 4);
     help += '\n';
     AppendWrapped(help, kAbout, 0, columns);
     help += '\n';

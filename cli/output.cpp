@@ -1,9 +1,12 @@
 #include "cli/output.h"
 
 #include "cli/answer.h"
+#include "cli/terminal.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 namespace cli {
@@ -36,13 +39,13 @@ void Output::Append(char c)
 void Output::Append(const ip::Address &address)
 {
     char *start = Room(kRoom);
-    used_ += static_cast<std::size_t>(ip::WriteText(start, address) - start);
+    used_ += static_cast<std::size_t>(ip::WriteAddress(start, address) - start);
 }
 
 void Output::Append(const ip::Prefix &prefix)
 {
     char *start = Room(kRoom);
-    char *out = ip::WriteText(start, prefix.network);
+    char *out = ip::WriteAddress(start, prefix.network);
     *out++ = '/';
     out = ip::WriteDecimal(out, static_cast<unsigned>(prefix.length));
     used_ += static_cast<std::size_t>(out - start);
@@ -79,6 +82,13 @@ void Output::Flush()
         }
     }
     used_ = 0;
+}
+
+int ExitAfterWriting(int error, int code)
+{
+    if (error == 0 || error == EPIPE) return code;
+    WriteInLocale(stderr, std::string("yonamiru: 標準出力に書けません: ") + std::strerror(error) + "\n");
+    return 1;
 }
 
 } // namespace cli

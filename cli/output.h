@@ -1,6 +1,6 @@
-// Standard output through one large buffer, the addresses formatted by hand:
-// a split can write billions of lines, and each may cost little more than
-// its bytes. A reader that goes away (a closed pipe) stops the writing
+// Standard output through one large buffer, the engine's writers putting
+// addresses and numbers straight into it: a split can write billions of
+// lines, and each may cost little more than its bytes. A reader that goes away (a closed pipe) stops the writing
 // quietly.
 #pragma once
 
@@ -52,6 +52,11 @@ private:
     bool stopped_ = false;
     int error_ = 0;
 };
+
+// The exit code after writing standard output: a write that failed with
+// the errno `error` is said on standard error and gives 1; none failed (0),
+// or the reader went away, which asked for no more, gives `code`.
+int ExitAfterWriting(int error, int code);
 
 // JSON arrays of one element a line, as Python's json.dumps(indent=2), at
 // the indent of `depth` levels.

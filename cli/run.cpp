@@ -4,6 +4,7 @@
 #include "cli/lines.h"
 #include "cli/answer.h"
 #include "cli/grep.h"
+#include "cli/output.h"
 #include "cli/sets.h"
 #include "cli/terminal.h"
 
@@ -44,7 +45,7 @@ std::size_t HelpColumns()
 
 void Complain(std::string_view sentence)
 {
-    WriteText(stderr, "yonamiru: " + std::string(sentence) + "\n");
+    WriteInLocale(stderr, "yonamiru: " + std::string(sentence) + "\n");
 }
 
 // Standard output as far as it could be written: a reader that went away
@@ -57,14 +58,9 @@ Written Flush()
     return errno == EPIPE ? Written::Closed : Written::Failed;
 }
 
-int Finish(Written written, int code)
+int ExitAfter(Written written, int code)
 {
-    if (written == Written::Closed) return code;
-    if (written == Written::Failed) {
-        Complain(std::string("標準出力に書けません: ") + std::strerror(errno));
-        return 1;
-    }
-    return code;
+    return ExitAfterWriting(written == Written::Failed ? errno : 0, code);
 }
 
 std::string Answer(const Command &command, const Target &target, const calc::BitMarks *marks)
@@ -87,7 +83,7 @@ int PrintEachLine(const Command &command)
                 lines.remove_prefix(std::min(newline + 1, lines.size()));
             }
             if (!out.empty()) {
-                WriteText(stdout, out);
+                WriteInLocale(stdout, out);
                 out.clear();
             }
             written = Flush();
@@ -123,9 +119,9 @@ int PrintEachLine(const Command &command)
     printer.marks = MarksFor(command);
     if (const int error = ReadLines(STDIN_FILENO, printer); error != 0) {
         Complain(std::string("標準入力を読めません: ") + std::strerror(error));
-        return Finish(Flush(), 2);
+        return ExitAfter(Flush(), 2);
     }
-    return Finish(printer.written, printer.refused ? 2 : 0);
+    return ExitAfter(printer.written, printer.refused ? 2 : 0);
 }
 
 } // namespace
@@ -138,12 +134,12 @@ int Run(const Command &command)
     case Action::Refuse:
         Complain(command.message);
         return 2;
-    case Action::Help: WriteText(stdout, HelpText(HelpColumns())); return Finish(Flush(), 0);
-    case Action::Version: WriteText(stdout, VersionText()); return Finish(Flush(), 0);
+    case Action::Help: WriteInLocale(stdout, HelpText(HelpColumns())); return ExitAfter(Flush(), 0);
+    case Action::Version: WriteInLocale(stdout, VersionText()); return ExitAfter(Flush(), 0);
     case Action::Print:
         if (command.fromStandardInput) return PrintEachLine(command);
-        WriteText(stdout, Answer(command, *command.target, MarksFor(command)));
-        return Finish(Flush(), 0);
+        WriteInLocale(stdout, Answer(command, *command.target, MarksFor(command)));
+        return ExitAfter(Flush(), 0);
     case Action::Split:
     case Action::Plan:
     case Action::Merge:

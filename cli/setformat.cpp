@@ -124,8 +124,8 @@ void SetWriter::Element(const ip::Prefix &prefix)
     case SetFormat::Ipset:
         if (prefix.length == 0) {
             const int bits = ip::Bits(family);
-            Element(ip::Prefix{ip::Address{family, 0}, 1});
-            Element(ip::Prefix{ip::Address{family, ip::uint128{1} << (bits - 1)}, 1});
+            Element(ip::Prefix::Of(ip::Address{family, 0}, 1));
+            Element(ip::Prefix::Of(ip::Address{family, ip::uint128{1} << (bits - 1)}, 1));
             return;
         }
         out_.Append("add ");

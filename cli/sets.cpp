@@ -1,7 +1,7 @@
 #include "cli/sets.h"
 
+#include "calc/plantext.h"
 #include "calc/refusal.h"
-#include "calc/utf8.h"
 #include "calc/visible.h"
 #include "cli/algebra.h"
 #include "cli/items.h"
@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <array>
 #include <malloc.h>
-#include <csignal>
 #include <memory_resource>
 #include <cerrno>
 #include <cstring>
@@ -46,7 +45,7 @@ public:
     {
         const std::string line = "yonamiru: " + sentence + "\n";
         if (said_) *said_ += line;
-        else WriteText(stderr, line);
+        else WriteInLocale(stderr, line);
     }
 
     // An item the grammar refused, named with its line where it comes from
@@ -85,7 +84,7 @@ public:
     // Where the items come from, as a bad one names it; empty for an argument.
     void From(std::string source) { source_ = std::move(source); }
     // Takes in what is still gathered; true unless an item was bad.
-    bool Finish()
+    bool Complete()
     {
         Fold();
         return !bad_;
@@ -96,7 +95,7 @@ public:
     {
         Fold();
         if (set_.Empty()) set_ = std::move(part);
-        else set_.Add(part);
+        else part.ForEachRange([&](const ip::Range &r) { set_.Add(r); });
         part = ip::AddressSet();
     }
 
@@ -219,7 +218,7 @@ bool ReadInHalves(int fd, SetReader &reader, int &error)
         const Messages quiet(unsaid[h]);
         SetReader half(halves[h], quiet);
         errors[h] = ReadPart(fd, bounds[h], bounds[h + 1], half);
-        bad[h] = !half.Finish();
+        bad[h] = !half.Complete();
     };
     std::thread other;
     try {
@@ -273,19 +272,14 @@ bool ReadSet(const std::vector<std::string> &arguments, bool fromInput, SetReade
     bool read = true;
     for (const std::string &argument : arguments) read = ReadArgument(argument, reader, messages) && read;
     if (fromInput) read = ReadArgument("-", reader, messages) && read;
-    return reader.Finish() && read;
+    return reader.Complete() && read;
 }
 
-// The exit code after writing: a failed write is said; a reader that went
-// away is not, since it asked for no more.
-int Finish(Output &out, const Messages &messages, int code)
+// The exit code after writing, as ExitAfterWriting gives it.
+int ExitAfterFlush(Output &out, int code)
 {
     out.Flush();
-    if (out.Error() != 0) {
-        messages.Say(std::string("標準出力に書けません: ") + std::strerror(out.Error()));
-        return 1;
-    }
-    return code;
+    return ExitAfterWriting(out.Error(), code);
 }
 
 // A file's whole text, or the errno of a failed open or read.
@@ -374,7 +368,7 @@ std::optional<std::vector<ip::Range>> ReadUsed(const Command &command, const Mes
     return ranges;
 }
 
-int Split(const Command &command, const Messages &messages)
+int RunSplit(const Command &command, const Messages &messages)
 {
     const auto network = ReadNetwork(command.items.front());
     if (!network) return 2;
@@ -406,10 +400,10 @@ int Split(const Command &command, const Messages &messages)
         if (i == last || out.Stopped()) break;
     }
     writer.Close();
-    return Finish(out, messages, 0);
+    return ExitAfterFlush(out, 0);
 }
 
-int Merge(const Command &command)
+int RunMerge(const Command &command)
 {
     std::vector<std::string> items = command.items;
     if (command.fromStandardInput) items.emplace_back("-");
@@ -478,7 +472,7 @@ private:
     std::vector<Kept> kept_;
 };
 
-int Contains(const Command &command, const Messages &messages)
+int RunContains(const Command &command, const Messages &messages)
 {
     ip::AddressSet set;
     SetReader setReader(set, messages);
@@ -510,38 +504,8 @@ int Contains(const Command &command, const Messages &messages)
         out.Append(inside ? ",\n    \"inside\": true\n  }" : ",\n    \"inside\": false\n  }");
     });
     if (array) array->Close();
-    return Finish(out, messages, reader.AnyOutside() ? 1 : 0);
+    return ExitAfterFlush(out, reader.AnyOutside() ? 1 : 0);
 }
-
-// A table's cells aligned by display width, numbers to the right.
-class Table {
-public:
-    explicit Table(std::vector<bool> rightAligned) : right_(std::move(rightAligned)) {}
-    void Row(std::vector<std::string> cells) { rows_.push_back(std::move(cells)); }
-
-    std::string Text() const
-    {
-        std::vector<std::size_t> widths(right_.size(), 0);
-        for (const auto &row : rows_)
-            for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], calc::DisplayWidth(row[c]));
-        std::string text;
-        for (const auto &row : rows_) {
-            for (std::size_t c = 0; c < row.size(); ++c) {
-                const std::size_t pad = widths[c] - calc::DisplayWidth(row[c]);
-                if (c > 0) text += "  ";
-                if (right_[c]) text.append(pad, ' ');
-                text += row[c];
-                if (!right_[c] && c + 1 < row.size()) text.append(pad, ' ');
-            }
-            text += '\n';
-        }
-        return text;
-    }
-
-private:
-    std::vector<bool> right_;
-    std::vector<std::vector<std::string>> rows_;
-};
 
 void WritePlanJson(const ip::Plan &plan, Output &out)
 {
@@ -563,10 +527,10 @@ void WritePlanJson(const ip::Plan &plan, Output &out)
         else out.AppendJsonString(text);
     };
     const auto subnet = [&](const ip::Prefix &prefix) {
-        const auto [firstHost, lastHost] = HostRange(prefix);
+        const ip::Range hosts = ip::HostRange(prefix);
         field("cidr", prefix);
-        field("first_host", firstHost);
-        field("last_host", lastHost);
+        field("first_host", hosts.first);
+        field("last_host", hosts.last);
         if (prefix.network.family == ip::Family::V4) field("broadcast", ip::Last(prefix));
         out.Append(",\n      \"hosts\": \"");
         out.AppendDecimal(ip::UsableHosts(prefix));
@@ -632,7 +596,7 @@ std::string ShortfallText(const ip::Shortfall &shortfall, const ip::Prefix &netw
     return "この計画には " + shortfall.needed + " 個のアドレスが要りますが、" + room + why + "。";
 }
 
-int Plan(const Command &command, const Messages &messages)
+int RunPlan(const Command &command, const Messages &messages)
 {
     ip::PlanContent content;
     std::optional<ip::PlanDocument> document;
@@ -685,12 +649,12 @@ int Plan(const Command &command, const Messages &messages)
     if (command.json) {
         WritePlanJson(plan, out);
     } else {
-        out.Append(InLocaleEncoding(PlanText(plan)));
+        out.Append(InLocaleEncoding(calc::PlanText(plan)));
     }
-    return Finish(out, messages, 0);
+    return ExitAfterFlush(out, 0);
 }
 
-int Free(const Command &command, const Messages &messages)
+int RunFree(const Command &command, const Messages &messages)
 {
     const auto network = ReadNetwork(command.items.front());
     if (!network) return 2;
@@ -722,51 +686,10 @@ int Free(const Command &command, const Messages &messages)
         }
     }
     if (array) array->Close();
-    return Finish(out, messages, 0);
+    return ExitAfterFlush(out, 0);
 }
 
 } // namespace
-
-std::string PlanText(const ip::Plan &plan)
-{
-    const bool v4 = plan.network.network.family == ip::Family::V4;
-    std::vector<bool> right{false, true, false, false, false};
-    std::vector<std::string> header{"名前", "要求ホスト数", "サブネット", "最初のホスト", "最後のホスト"};
-    if (v4) {
-        right.push_back(false);
-        header.emplace_back("ブロードキャストアドレス");
-    }
-    right.push_back(true);
-    header.emplace_back("ホスト数");
-    Table table(right);
-    table.Row(header);
-    // Used and fixed rows among the planned ones, in address order, their
-    // kind after their label as the window names the unused ones.
-    for (const ip::PlanRow &row : ip::Rows(plan)) {
-        std::string name, requested = "-";
-        switch (row.kind) {
-        case ip::RowKind::Used: name = calc::VisibleControls(plan.used[row.index].name) + "（使用中）"; break;
-        case ip::RowKind::Fixed: name = calc::VisibleControls(plan.fixed[row.index].name) + "（固定）"; break;
-        case ip::RowKind::Planned: {
-            const ip::PlannedSubnet &s = plan.subnets[row.index];
-            name = s.name.empty() ? "-" : calc::VisibleControls(s.name);
-            requested = ip::Decimal(s.requested);
-            break;
-        }
-        case ip::RowKind::Unused: continue;
-        }
-        const auto [first, last] = HostRange(row.prefix);
-        std::vector<std::string> cells{std::move(name), std::move(requested), ip::Format(row.prefix), ip::Format(first),
-                                       ip::Format(last)};
-        if (v4) cells.push_back(ip::Format(ip::Last(row.prefix)));
-        cells.push_back(ip::Decimal(ip::UsableHosts(row.prefix)));
-        table.Row(std::move(cells));
-    }
-    std::string text = table.Text() + "\n未使用\n";
-    if (plan.unused.empty()) text += "なし\n";
-    for (const ip::Prefix &p : plan.unused) text += ip::Format(p) + "\n";
-    return text;
-}
 
 bool ReadSets(const std::vector<std::vector<std::string>> &groups, std::vector<ip::AddressSet> &sets)
 {
@@ -789,7 +712,7 @@ bool ReadSets(const std::vector<std::vector<std::string>> &groups, std::vector<i
     }
     readGroup(0);
     for (std::thread &thread : threads) thread.join();
-    for (const std::string &sentences : said) WriteText(stderr, sentences);
+    for (const std::string &sentences : said) WriteInLocale(stderr, sentences);
     return std::all_of(read.begin(), read.end(), [](char r) { return r != 0; });
 }
 
@@ -810,7 +733,7 @@ void Say(const std::string &sentence)
 
 int Finished(Output &out, int code)
 {
-    return Finish(out, Messages(), code);
+    return ExitAfterFlush(out, code);
 }
 
 int WriteSet(const ip::AddressSet &set, const Command &command)
@@ -830,9 +753,6 @@ int WriteSet(const ip::AddressSet &set, const Command &command)
 
 int RunSets(const Command &command)
 {
-    // A closed pipe is an error of write(), which ends the writing quietly,
-    // rather than a signal that ends the process.
-    std::signal(SIGPIPE, SIG_IGN);
     // A merge allocates and frees buffers of the same few sizes, up to a few
     // MiB, over and over: kept in the heap they are used again, rather than
     // mapped anew and their pages faulted in each time. Larger ones are
@@ -848,16 +768,16 @@ int RunSets(const Command &command)
     std::pmr::set_default_resource(&largePages);
     const Messages messages;
     switch (command.action) {
-    case Action::Split: return Split(command, messages);
-    case Action::Plan: return Plan(command, messages);
-    case Action::Merge: return Merge(command);
-    case Action::Contains: return Contains(command, messages);
+    case Action::Split: return RunSplit(command, messages);
+    case Action::Plan: return RunPlan(command, messages);
+    case Action::Merge: return RunMerge(command);
+    case Action::Contains: return RunContains(command, messages);
+    case Action::Free: return RunFree(command, messages);
     case Action::Intersect:
     case Action::Compare:
     case Action::Count:
     case Action::Reduce:
     case Action::Hosts: return RunAlgebra(command);
-    case Action::Free: return Free(command, messages);
     default: return 2;
     }
 }

@@ -20,7 +20,7 @@ namespace cli {
 // input and output, text in the locale's encoding. Exit codes: 0 done (for
 // Contains: every item inside), 1 a plan that does not fit, an item outside
 // the set or a failed write, 2 a bad input. A bad input writes nothing on
-// standard output.
+// standard output. Run calls it, with SIGPIPE already ignored.
 int RunSets(const Command &command);
 
 // Reads each group of arguments into the set of the same index, the groups
@@ -44,9 +44,5 @@ int Finished(Output &out, int code);
 // The set on standard output as the command's --format and --json ask, and
 // the exit code; 2 where the format cannot write it (said).
 int WriteSet(const ip::AddressSet &set, const Command &command);
-
-// A plan as --plan writes it, UTF-8: the subnets as a table in address
-// order, aligned by display width, then the rest of the network.
-std::string PlanText(const ip::Plan &plan);
 
 } // namespace cli

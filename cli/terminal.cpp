@@ -71,7 +71,7 @@ bool LocaleIsJapanese()
                                                                messages[2] == '.' || messages[2] == '@');
 }
 
-void WriteText(std::FILE *stream, std::string_view utf8)
+void WriteInLocale(std::FILE *stream, std::string_view utf8)
 {
     if (WritesUtf8()) {
         std::fwrite(utf8.data(), 1, utf8.size(), stream);

@@ -25,6 +25,6 @@ std::string InLocaleEncoding(std::string_view utf8);
 bool LocaleIsJapanese();
 
 // Writes UTF-8 text to the stream in the locale's encoding.
-void WriteText(std::FILE *stream, std::string_view utf8);
+void WriteInLocale(std::FILE *stream, std::string_view utf8);
 
 } // namespace cli

@@ -11,12 +11,9 @@
 
 namespace cli {
 
-// A no-break space (U+00A0) that the wrapped lines show as a plain blank:
-// "A.B.C.D\u00a0M.M.M.M" stays on one line.
-inline constexpr std::string_view kNoBreakSpace = "\u00a0";
-
 // The lines, each at most `columns` wide unless a word alone is wider, the
-// blanks at the breaks dropped.
+// blanks at the breaks dropped. A no-break space (U+00A0) is shown as a
+// plain blank and never broken at: "A.B.C.D\u00a0M.M.M.M" stays on one line.
 std::vector<std::string> Wrap(std::string_view utf8, std::size_t columns);
 
 } // namespace cli

@@ -7,7 +7,6 @@
 namespace ip {
 namespace {
 
-constexpr char kHex[] = "0123456789abcdef";
 
 // Each octet's decimal digits, padded to four bytes so that one copy writes them.
 struct Octet {
@@ -45,7 +44,7 @@ char *WriteGroup(char *out, unsigned group)
 {
     int shift = 12;
     while (shift > 0 && (group >> shift & 0xF) == 0) shift -= 4;
-    for (; shift >= 0; shift -= 4) *out++ = kHex[group >> shift & 0xF];
+    for (; shift >= 0; shift -= 4) *out++ = kHexDigits[group >> shift & 0xF];
     return out;
 }
 
@@ -96,7 +95,7 @@ char *WriteV6(char *out, uint128 value)
 
 } // namespace
 
-char *WriteText(char *out, const Address &address)
+char *WriteAddress(char *out, const Address &address)
 {
     if (address.family == Family::V4) return WriteDotted(out, static_cast<std::uint32_t>(address.value));
     return WriteV6(out, address.value);
@@ -105,7 +104,7 @@ char *WriteText(char *out, const Address &address)
 std::string Format(const Address &address)
 {
     char text[kLongestText];
-    return std::string(text, WriteText(text, address));
+    return std::string(text, WriteAddress(text, address));
 }
 
 std::string FormatFull(const Address &address)
@@ -116,7 +115,7 @@ std::string FormatFull(const Address &address)
     const auto groups = Groups(address.value);
     for (int i = 0; i < 8; ++i) {
         if (i > 0) out += ':';
-        for (int shift = 12; shift >= 0; shift -= 4) out += kHex[groups[i] >> shift & 0xF];
+        for (int shift = 12; shift >= 0; shift -= 4) out += kHexDigits[groups[i] >> shift & 0xF];
     }
     return out;
 }

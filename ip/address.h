@@ -58,12 +58,15 @@ std::string FormatFull(const Address &address);
 // The value as an unsigned decimal, exact for any 128-bit number.
 std::string Decimal(uint128 value);
 
+// The lower-case hex digits, by value.
+inline constexpr char kHexDigits[] = "0123456789abcdef";
+
 // Format's and Decimal's texts written at `out`, for output that writes
 // millions of them: `out` needs room for the longest text below, and each
 // returns the end of the text.
 inline constexpr std::size_t kLongestText = 39;    // eight groups of four and seven colons
 inline constexpr std::size_t kLongestDecimal = 39; // 2^128 - 1
-char *WriteText(char *out, const Address &address);
+char *WriteAddress(char *out, const Address &address);
 char *WriteDecimal(char *out, uint128 value);
 
 } // namespace ip

@@ -7,8 +7,8 @@
 namespace ip {
 namespace {
 
-// Each byte's value as a hex digit, 16 for none: one look-up a character
-// where comparing with three ranges took several branches.
+// Each byte's value as a hex digit, 16 for none, so that reading a digit is
+// one look-up, without branches.
 constexpr std::array<std::uint8_t, 256> MakeHexValues()
 {
     std::array<std::uint8_t, 256> values{};
@@ -338,7 +338,7 @@ bool MaskLength(std::string_view text, std::size_t begin, std::size_t end, Famil
     if (!AddressValue(text, begin, slash, Part::Address, address, why)) return false;
     int length = Bits(address.family);
     if (slash != end && !SuffixLength(text, slash + 1, end, address.family, length, why)) return false;
-    prefix = Containing(address, length);
+    prefix = Prefix::Of(address, length);
     return true;
 }
 

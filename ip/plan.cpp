@@ -98,20 +98,26 @@ int HostBitsFor(Family family, uint128 hosts)
 
 } // namespace
 
+bool HasBroadcast(const Prefix &prefix)
+{
+    return prefix.network.family == Family::V4 && prefix.length <= 30;
+}
+
 Range HostRange(const Prefix &prefix)
 {
-    const Range all = RangeOf(prefix);
-    if (prefix.network.family == Family::V6 || prefix.length >= 31) return all;
-    return Range{Address{Family::V4, all.first.value + 1}, Address{Family::V4, all.last.value - 1}};
+    Range hosts = RangeOf(prefix);
+    if (HasBroadcast(prefix)) {
+        ++hosts.first.value;
+        --hosts.last.value;
+    }
+    return hosts;
 }
 
 uint128 UsableHosts(const Prefix &prefix)
 {
-    const int hostBits = Bits(prefix.network.family) - prefix.length;
-    if (prefix.network.family == Family::V6) return hostBits == 128 ? MaxValue(Family::V6) : uint128{1} << hostBits;
-    if (hostBits == 0) return 1;
-    if (hostBits == 1) return 2;
-    return (uint128{1} << hostBits) - 2;
+    const Range hosts = HostRange(prefix);
+    const uint128 lessOne = hosts.last.value - hosts.first.value;
+    return lessOne == MaxValue(Family::V6) ? lessOne : lessOne + 1;
 }
 
 std::optional<int> LengthFor(Family family, uint128 hosts)
@@ -277,7 +283,7 @@ std::variant<Plan, Shortfall, PlanConflict> PlanAround(const Prefix &given, std:
                                                        std::span<const NamedPrefix> fixed)
 {
     const Family family = given.network.family;
-    const Prefix network{Address{family, given.network.value & Mask(family, given.length)}, given.length};
+    const Prefix network = given;
     const Range whole = RangeOf(network);
 
     std::vector<Range> usedRanges(used.size());
@@ -396,7 +402,7 @@ std::variant<Plan, Shortfall, PlanConflict> PlanAround(const Prefix &given, std:
         const auto start = free.Take(hostBits[i]);
         if (!start) return shortfall(i);
         plan.subnets.push_back(
-            PlannedSubnet{requests[i].name, requests[i].hosts, Prefix{Address{family, *start}, Bits(family) - hostBits[i]}});
+            PlannedSubnet{requests[i].name, requests[i].hosts, Prefix::Of(Address{family, *start}, Bits(family) - hostBits[i])});
     }
     std::sort(plan.subnets.begin(), plan.subnets.end(),
               [](const PlannedSubnet &a, const PlannedSubnet &b) { return a.prefix < b.prefix; });
@@ -418,7 +424,7 @@ std::variant<std::vector<Prefix>, PlanConflict> Free(const Prefix &given, std::s
                                                      std::optional<int> length)
 {
     const Family family = given.network.family;
-    const Prefix network{Address{family, given.network.value & Mask(family, given.length)}, given.length};
+    const Prefix network = given;
     if (auto conflict = UsedOutside(network, used)) return *std::move(conflict);
     if (length && (*length < network.length || *length > Bits(family)))
         return PlanConflict{PlanConflict::Kind::BadLength, 0, std::nullopt,
@@ -433,7 +439,7 @@ std::variant<std::vector<Prefix>, PlanConflict> Free(const Prefix &given, std::s
     std::vector<Prefix> prefixes;
     if (length) {
         if (const auto start = free.Take(Bits(family) - *length))
-            prefixes.push_back(Prefix{Address{family, *start}, *length});
+            prefixes.push_back(Prefix::Of(Address{family, *start}, *length));
         return prefixes;
     }
     free.ForEach([&](uint128 first, uint128 last) {

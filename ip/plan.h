@@ -41,14 +41,17 @@ struct NamedPrefix {
     friend bool operator==(const NamedPrefix &, const NamedPrefix &) = default;
 };
 
-// The usable hosts of a subnet, first to last: IPv4 without its network and
-// broadcast addresses, except that a /31 has both (RFC 3021) and a /32 its
-// one; IPv6 every address.
+// Whether the subnet's last address is a broadcast address, no host's: IPv4
+// up to /30. A /31 (RFC 3021) and a /32 have none, nor has IPv6.
+bool HasBroadcast(const Prefix &prefix);
+
+// The usable hosts of a subnet, first to last: with a broadcast address,
+// all but the network address and the broadcast; without, every address.
 Range HostRange(const Prefix &prefix);
 
-// The usable hosts of a subnet: IPv4 2^(32-N)-2, both addresses of a /31
-// (RFC 3021) and the one of a /32; IPv6 every address, except that ::/0's
-// 2^128 does not fit and gives 2^128 - 1 (AddressCount says it exactly).
+// How many HostRange holds: IPv4 2^(32-N)-2, both addresses of a /31 and the
+// one of a /32; IPv6 every address, except that ::/0's 2^128 does not fit
+// and gives 2^128 - 1 (AddressCount says it exactly).
 uint128 UsableHosts(const Prefix &prefix);
 
 // The length of the smallest subnet that holds the hosts: IPv4 the longest N

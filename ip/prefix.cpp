@@ -4,18 +4,13 @@
 
 namespace ip {
 
-Prefix Containing(const Address &address, int length)
-{
-    return {{address.family, address.value & Mask(address.family, length)}, length};
-}
-
 Address Last(const Prefix &prefix)
 {
     const Family family = prefix.network.family;
     return {family, prefix.network.value | (MaxValue(family) & ~Mask(family, prefix.length))};
 }
 
-bool Holds(const Prefix &prefix, const Address &address)
+bool Contains(const Prefix &prefix, const Address &address)
 {
     return address.family == prefix.network.family
         && (address.value & Mask(address.family, prefix.length)) == prefix.network.value;

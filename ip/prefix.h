@@ -9,11 +9,21 @@
 
 namespace ip {
 
-// A network of 2^(Bits - length) addresses; its address has no host bits.
+// A network of 2^(Bits - length) addresses. Its address has no host bits:
+// it is built only by Of, which clears them, so that no caller masks again.
+// Its members are there to be read.
 struct Prefix {
     Address network;
     int length = 0;
+
+    constexpr Prefix() = default; // 0.0.0.0/0
+    // The network of that length, 0 to Bits(family), that contains the address.
+    static constexpr Prefix Of(const Address &address, int length);
+
     friend constexpr auto operator<=>(const Prefix &, const Prefix &) = default;
+
+private:
+    constexpr Prefix(const Address &address, int bits) : network(address), length(bits) {}
 };
 
 // The mask of a length from 0 to Bits(family), as a number.
@@ -25,14 +35,16 @@ constexpr uint128 Mask(Family family, int length)
     return MaxValue(family) & ~((uint128{1} << hostBits) - 1);
 }
 
-// The network of that length that holds the address.
-Prefix Containing(const Address &address, int length);
+constexpr Prefix Prefix::Of(const Address &address, int length)
+{
+    return Prefix(Address{address.family, address.value & Mask(address.family, length)}, length);
+}
 
 // The last address of the prefix (broadcast for IPv4).
 Address Last(const Prefix &prefix);
 
 // Whether the address lies in the prefix.
-bool Holds(const Prefix &prefix, const Address &address);
+bool Contains(const Prefix &prefix, const Address &address);
 
 // The prefix length of a contiguous mask, nothing for any other.
 std::optional<int> MaskLength(Family family, uint128 mask);

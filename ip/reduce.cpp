@@ -75,7 +75,7 @@ private:
                 left = static_cast<Child>(spine.back());
                 spine.pop_back();
             }
-            const Prefix shared{Address{family_, leaves_[i].network.value & Mask(family_, length)}, length};
+            const Prefix shared = Prefix::Of(leaves_[i].network, length);
             nodes_.push_back(Node{shared, left, 0});
             spine.push_back(nodes_.size() - 1);
         }

@@ -50,10 +50,7 @@ struct SpecialBlock {
     std::string_view name;     // the registry's own English name, "Shared Address Space"
     std::string_view japanese; // the same in Japanese, for the text report
     std::string_view rfc;      // "RFC 6598"; several joined with ", "
-    Flag source;
-    Flag destination;
-    Flag forwardable;
-    Flag globallyReachable;
+    Flag globallyReachable;    // the registry's Globally Reachable column
 };
 
 // Every row of the family's table, the IPv4 multicast block 224.0.0.0/4 with

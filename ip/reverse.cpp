@@ -3,8 +3,6 @@
 namespace ip {
 namespace {
 
-constexpr char kHex[] = "0123456789abcdef";
-
 // The reverse name of the first `octets` octets of an IPv4 address.
 std::string V4Zone(std::uint32_t value, int octets)
 {
@@ -22,7 +20,7 @@ std::string V6Zone(uint128 value, int nibbles)
     std::string name;
     name.reserve(2 * static_cast<std::size_t>(nibbles) + 8);
     for (int i = nibbles - 1; i >= 0; --i) {
-        name += kHex[static_cast<unsigned>(value >> (124 - 4 * i)) & 0xF];
+        name += kHexDigits[static_cast<unsigned>(value >> (124 - 4 * i)) & 0xF];
         name += '.';
     }
     return name + "ip6.arpa";

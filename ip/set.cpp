@@ -230,14 +230,6 @@ void AddressSet::Add(const Range &range)
     }
 }
 
-void AddressSet::Add(const AddressSet &other)
-{
-    if (other.Empty()) return;
-    v4_.insert(v4_.end(), other.v4_.begin(), other.v4_.end());
-    v6_.insert(v6_.end(), other.v6_.begin(), other.v6_.end());
-    normal_ = false;
-}
-
 void AddressSet::Subtract(const AddressSet &other)
 {
     Normalize();
@@ -316,8 +308,7 @@ std::optional<Split> Split::Of(const Prefix &network, int length)
 {
     const Family family = network.network.family;
     if (network.length < 0 || length < network.length || length > Bits(family)) return std::nullopt;
-    return Split(Prefix{Address{family, network.network.value & Mask(family, network.length)}, network.length},
-                 length);
+    return Split(network, length);
 }
 
 uint128 Split::LastIndex() const
@@ -336,7 +327,7 @@ Prefix Split::At(uint128 index) const
     const int hostBits = Bits(network_.network.family) - length_;
     if (hostBits == 128) return network_;
     const uint128 offset = (index & LastIndex()) << hostBits;
-    return Prefix{Address{network_.network.family, network_.network.value + offset}, length_};
+    return Prefix::Of(Address{network_.network.family, network_.network.value + offset}, length_);
 }
 
 } // namespace ip

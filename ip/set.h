@@ -42,7 +42,6 @@ void ForEachPrefix(const Range &range, Emit &&emit);
 class AddressSet {
 public:
     void Add(const Range &range);
-    void Add(const AddressSet &other);
     // Takes the addresses of other out of this set.
     void Subtract(const AddressSet &other);
     // Keeps the addresses that other holds too.

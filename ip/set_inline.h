@@ -45,7 +45,7 @@ void ForEachPrefix(const Range &range, Emit &&emit)
             const int fit = set_detail::HighestBit(rest + 1);
             if (fit < hostBits) hostBits = fit;
         }
-        emit(Prefix{Address{family, first}, bits - hostBits});
+        emit(Prefix::Of(Address{family, first}, bits - hostBits));
         const uint128 end = hostBits == 128 ? MaxValue(family) : first + ((uint128{1} << hostBits) - 1);
         if (end == last) return;
         first = end + 1;

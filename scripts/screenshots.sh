@@ -16,7 +16,7 @@ shoot() { # OUTPUT [ENVIRONMENT...]
   shift
   xvfb-run -a -s "-screen 0 1920x1200x24" bash -c '
     output=$1; shift
-    env "$@" build/ui/yonamiru & pid=$!
+    env "$@" build/app/yonamiru & pid=$!
     window=$(timeout 20 xdotool search --sync --onlyvisible --name "^ヨナミル$" | head -n 1)
     xdotool windowfocus --sync "$window"
     # The window before Calculate, then again until the results have been
@@ -41,7 +41,7 @@ shoot_planner() { # OUTPUT [ENVIRONMENT...]
     output=$1; shift
     # A planner of no earlier state, opened beside the main window.
     export XDG_CONFIG_HOME=$(mktemp -d)
-    env "$@" build/ui/yonamiru --planner 10.0.0.0/22 & pid=$!
+    env "$@" build/app/yonamiru --planner 10.0.0.0/22 & pid=$!
     planner=$(timeout 20 xdotool search --sync --onlyvisible --name "^サブネット計画" | head -n 1)
     xdotool windowfocus --sync "$planner"
     # By host counts: each row typed into its cells, the next one added; the

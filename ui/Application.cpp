@@ -1,8 +1,6 @@
 #include "Application.h"
 #include "Theme.h"
 
-#include "cli/terminal.h"
-
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -15,7 +13,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -34,6 +31,7 @@ struct HeldMessage {
 };
 std::vector<HeldMessage> heldMessages;
 QtMessageHandler defaultHandler = nullptr;
+StandardError guardedError;
 
 QMessageLogContext ContextOf(const HeldMessage &message)
 {
@@ -74,8 +72,7 @@ const StartupSentence &SentenceFor(const std::vector<HeldMessage> &messages)
 
 void WriteToTerminal(const QString &line)
 {
-    const std::string text = cli::InLocaleEncoding(line.toStdString() + '\n');
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    guardedError.write(line.toStdString() + '\n');
 }
 
 void HoldStartupMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
@@ -88,7 +85,7 @@ void HoldStartupMessage(QtMsgType type, const QMessageLogContext &context, const
         WriteToTerminal(qFormatLogMessage(type, context, text));
         const StartupSentence &sentence = SentenceFor(heldMessages);
         WriteToTerminal(QString::fromUtf8(sentence.japanese));
-        if (!cli::LocaleIsJapanese()) WriteToTerminal(QString::fromUtf8(sentence.english));
+        if (!guardedError.japanese) WriteToTerminal(QString::fromUtf8(sentence.english));
         std::_Exit(1);
     }
     heldMessages.push_back({type, QByteArray(context.category), text});
@@ -146,8 +143,9 @@ private:
 
 } // namespace
 
-void GuardStartup()
+void GuardStartup(const StandardError &standardError)
 {
+    guardedError = standardError;
     defaultHandler = qInstallMessageHandler(HoldStartupMessage);
 }
 
@@ -221,11 +219,11 @@ void ConfigureApplication()
     ChooseWindowFace();
 }
 
-int ReportStartupFailure(const std::exception &error)
+int ReportStartupFailure(const std::exception &error, const StandardError &standardError)
 {
-    cli::WriteText(stderr, std::string("yonamiru: ウィンドウを作成できないため起動できません: ") + error.what() + '\n');
-    if (!cli::LocaleIsJapanese())
-        cli::WriteText(stderr, std::string("yonamiru: cannot start because the window cannot be created: ") + error.what() + '\n');
+    standardError.write(std::string("yonamiru: ウィンドウを作成できないため起動できません: ") + error.what() + '\n');
+    if (!standardError.japanese)
+        standardError.write(std::string("yonamiru: cannot start because the window cannot be created: ") + error.what() + '\n');
     QMessageBox box(QMessageBox::Critical, QStringLiteral("アプリケーション エラー"),
                     QString::fromUtf8(error.what()), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);

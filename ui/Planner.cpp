@@ -6,6 +6,7 @@
 #include "SubnetView.h"
 #include "Theme.h"
 #include "calc/refusal.h"
+#include "calc/sheet.h"
 #include "ip/grammar.h"
 #include "ui_Planner.h"
 
@@ -188,17 +189,18 @@ QString Grouped(const std::string &digits)
     return text;
 }
 
-QString FieldText(const QWidget &form, int number)
+QString FieldText(const QWidget &form, calc::Field field)
 {
-    const auto *edit = form.findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(number));
+    const std::string_view name = calc::Info(field).name;
+    const auto *edit = form.findChild<QLineEdit *>(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     return edit ? edit->text() : QString();
 }
 
 // Four fields as octets 0 to 255, or nothing.
-std::optional<std::uint32_t> Octets(const QWidget &form, std::array<int, 4> fields, int base)
+std::optional<std::uint32_t> Octets(const QWidget &form, std::array<calc::Field, 4> fields, int base)
 {
     std::uint32_t value = 0;
-    for (const int field : fields) {
+    for (const calc::Field field : fields) {
         bool ok = false;
         const uint octet = FieldText(form, field).toUInt(&ok, base);
         if (!ok || octet > 255) return {};
@@ -212,18 +214,20 @@ std::optional<std::uint32_t> Octets(const QWidget &form, std::array<int, 4> fiel
 QString ShownNetwork(const QWidget &form)
 {
     // The results: the network address and the mask in binary.
-    std::optional<std::uint32_t> network = Octets(form, {25, 24, 23, 22}, 10);
-    std::optional<std::uint32_t> mask = Octets(form, {13, 14, 15, 16}, 2);
+    using enum calc::Field;
+    std::optional<std::uint32_t> network =
+        Octets(form, {NetworkOctet1, NetworkOctet2, NetworkOctet3, NetworkOctet4}, 10);
+    std::optional<std::uint32_t> mask = Octets(form, {MaskBits1, MaskBits2, MaskBits3, MaskBits4}, 2);
     if (!network || !mask) {
         // No results shown: the inputs, as 計算 would take them.
-        const auto address = Octets(form, {1, 2, 3, 4}, 10);
-        mask = Octets(form, {9, 10, 11, 12}, 10);
+        const auto address = Octets(form, {AddressOctet1, AddressOctet2, AddressOctet3, AddressOctet4}, 10);
+        mask = Octets(form, {MaskOctet1, MaskOctet2, MaskOctet3, MaskOctet4}, 10);
         if (!address || !mask) return {};
         network = *address & *mask;
     }
     const auto length = ip::MaskLength(ip::Family::V4, *mask);
     if (!length) return {};
-    return Text(ip::Format(ip::Prefix{{ip::Family::V4, *network & *mask}, *length}));
+    return Text(ip::Format(ip::Prefix::Of({ip::Family::V4, *network}, *length)));
 }
 
 Planner::Planner(QWidget *parent)

@@ -1,6 +1,6 @@
 #include "SubnetModel.h"
 
-#include "cli/sets.h"
+#include "calc/plantext.h"
 
 #include <QBrush>
 #include <QFont>
@@ -16,24 +16,33 @@ QString Text(const std::string &text)
     return QString::fromStdString(text);
 }
 
-QString Header(Column column)
+// The table's column of the terminal's plan, which the planner shows under
+// the same headers; the kind is the planner's own.
+calc::PlanColumn PlanColumnOf(Column column)
 {
     switch (column) {
-    case Column::Kind: return QStringLiteral("種別");
-    case Column::Name: return QStringLiteral("名前");
-    case Column::Requested: return QStringLiteral("要求ホスト数");
-    case Column::Network: return QStringLiteral("ネットワーク");
-    case Column::FirstHost: return QStringLiteral("最初のホスト");
-    case Column::LastHost: return QStringLiteral("最後のホスト");
-    case Column::Broadcast: return QStringLiteral("ブロードキャスト");
-    case Column::Hosts: return QStringLiteral("使用可能なホスト数");
+    case Column::Kind:
+    case Column::Name: return calc::PlanColumn::Name;
+    case Column::Requested: return calc::PlanColumn::Requested;
+    case Column::Network: return calc::PlanColumn::Network;
+    case Column::FirstHost: return calc::PlanColumn::FirstHost;
+    case Column::LastHost: return calc::PlanColumn::LastHost;
+    case Column::Broadcast: return calc::PlanColumn::Broadcast;
+    case Column::Hosts: return calc::PlanColumn::Hosts;
     }
-    return {};
+    return calc::PlanColumn::Name;
+}
+
+QString Header(Column column)
+{
+    if (column == Column::Kind) return QStringLiteral("種別");
+    const std::string_view text = calc::Header(PlanColumnOf(column));
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 bool IsNumber(Column column)
 {
-    return column == Column::Requested || column == Column::Hosts;
+    return column != Column::Kind && calc::IsNumber(PlanColumnOf(column));
 }
 
 std::vector<Column> ColumnsFor(ip::Family family, bool plan)
@@ -46,12 +55,6 @@ std::vector<Column> ColumnsFor(ip::Family family, bool plan)
     return columns;
 }
 
-// IPv4 keeps its network and broadcast addresses from hosts, except in a /31
-// (RFC 3021) and a /32; IPv6 has no broadcast.
-bool HasBroadcast(const ip::Prefix &prefix)
-{
-    return prefix.network.family == ip::Family::V4 && prefix.length <= 30;
-}
 
 QStringView KindText(ip::RowKind kind)
 {
@@ -90,11 +93,6 @@ QByteArray CsvLine(const QStringList &cells)
     return line + "\r\n";
 }
 
-ip::Address Offset(ip::Address address, int by)
-{
-    address.value += by;
-    return address;
-}
 
 } // namespace
 
@@ -226,22 +224,14 @@ ip::RowKind SubnetModel::KindOf(Row row) const
 
 QString SubnetModel::Cell(Row row, Column column) const
 {
-    const ip::Prefix prefix = PrefixAt(row);
-    const ip::Address last = ip::Last(prefix);
-    const bool broadcast = HasBroadcast(prefix);
     switch (column) {
     case Column::Kind: return KindText(KindOf(row)).toString();
     case Column::Name: return Text(entries_[static_cast<std::size_t>(row)].name);
     case Column::Requested:
         return KindOf(row) != ip::RowKind::Planned ? QString()
                                                    : Text(ip::Decimal(entries_[static_cast<std::size_t>(row)].requested));
-    case Column::Network: return Text(ip::Format(prefix));
-    case Column::FirstHost: return Text(ip::Format(broadcast ? Offset(prefix.network, 1) : prefix.network));
-    case Column::LastHost: return Text(ip::Format(broadcast ? Offset(last, -1) : last));
-    case Column::Broadcast: return broadcast ? Text(ip::Format(last)) : QString();
-    case Column::Hosts: return Text(ip::Decimal(ip::UsableHosts(prefix)));
+    default: return Text(calc::SubnetCell(PrefixAt(row), PlanColumnOf(column)));
     }
-    return {};
 }
 
 QStringList SubnetModel::Headers() const
@@ -297,7 +287,7 @@ QString SubnetModel::CommandLineText(Row first, Row last) const
             case ip::RowKind::Unused: plan.unused.push_back(entry.prefix); break;
             }
         }
-        return QString::fromStdString(cli::PlanText(plan));
+        return QString::fromStdString(calc::PlanText(plan));
     }
     QString text;
     for (Row row = first; row <= last; ++row) {

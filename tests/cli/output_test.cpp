@@ -6,7 +6,6 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
-#include <random>
 #include <string>
 #include <unistd.h>
 
@@ -34,34 +33,36 @@ ip::Address V6(ip::uint128 value)
     return ip::Address{ip::Family::V6, value};
 }
 
-// The hand-written text is ip::Format's, for the forms it has to choose
-// between: zero runs of every length and place, the first of equal runs,
-// a single zero group, IPv4-mapped addresses, the ends of the space.
-TEST(OutputTest, AddressesAsTheEngineWritesThem)
+// The address texts it has to choose between, as RFC 5952 writes them: zero
+// runs of each place, the first of equal runs, a single zero group, an
+// IPv4-mapped address, the ends of the space. (The engine's writer is held
+// against Python's ipaddress in tests/ip.)
+TEST(OutputTest, AddressesAsRfc5952WritesThem)
 {
-    std::vector<ip::Address> addresses{
-        {ip::Family::V4, 0}, {ip::Family::V4, 0xFFFFFFFF}, {ip::Family::V4, 0x0A000001}, {ip::Family::V4, 0xC0A86405},
-        V6(0), V6(~ip::uint128{0}), V6(1), V6(ip::uint128{0xFFFF} << 32 | 0xC0000201), V6(ip::uint128{0xFFFF} << 32),
-        V6(ip::uint128{0x20010DB8} << 96 | 1), V6(ip::uint128{1} << 112 | ip::uint128{1} << 64 | 1)};
-    std::mt19937_64 random(18);
-    for (int i = 0; i < 20000; ++i) {
-        ip::uint128 value = ip::uint128{random()} << 64 | random();
-        // Zero some groups, so that runs of zeros come in every shape.
-        for (int group = 0; group < 8; ++group)
-            if (random() % 2) value &= ~(ip::uint128{0xFFFF} << (16 * group));
-        addresses.push_back(V6(value));
-        addresses.push_back({ip::Family::V4, value & 0xFFFFFFFF});
-    }
-    for (const ip::Address &address : addresses) {
-        const std::string written = Written([&](cli::Output &out) { out.Append(address); });
-        ASSERT_EQ(written, ip::Format(address));
-    }
+    const struct {
+        ip::Address address;
+        std::string_view text;
+    } cases[] = {
+        {{ip::Family::V4, 0}, "0.0.0.0"},
+        {{ip::Family::V4, 0xFFFFFFFF}, "255.255.255.255"},
+        {{ip::Family::V4, 0xC0A86405}, "192.168.100.5"},
+        {V6(0), "::"},
+        {V6(1), "::1"},
+        {V6(~ip::uint128{0}), "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff"},
+        {V6(ip::uint128{0x20010DB8} << 96 | 1), "2001:db8::1"},
+        {V6(ip::uint128{0x20010DB8} << 96 | ip::uint128{1} << 64 | 1), "2001:db8:0:1::1"},
+        {V6(ip::uint128{1} << 112 | ip::uint128{1} << 64 | 1), "1:0:0:1::1"},
+        {V6(ip::uint128{0x20010DB8} << 96 | ip::uint128{1} << 48 | 1), "2001:db8::1:0:0:1"},
+        {V6(ip::uint128{0xFFFF} << 32 | 0xC0000201), "::ffff:192.0.2.1"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Written([&](cli::Output &out) { out.Append(c.address); }), c.text) << c.text;
 }
 
 TEST(OutputTest, PrefixesRangesAndNumbers)
 {
     const auto written = Written([](cli::Output &out) {
-        out.Append(ip::Prefix{V6(0), 0});
+        out.Append(ip::Prefix::Of(V6(0), 0));
         out.Append(' ');
         out.Append(ip::Range{{ip::Family::V4, 1}, {ip::Family::V4, 1}});
         out.Append(' ');
@@ -80,7 +81,7 @@ TEST(OutputTest, LongOutputArrivesWhole)
     std::string expected;
     const auto written = Written([&](cli::Output &out) {
         for (std::uint32_t v = 0; v < 100000; ++v) {
-            const ip::Prefix p{{ip::Family::V4, v << 8}, 24};
+            const ip::Prefix p = ip::Prefix::Of({ip::Family::V4, v << 8}, 24);
             out.Append(p);
             out.Append('\n');
             expected += ip::Format(p) + "\n";

@@ -50,7 +50,7 @@ ip::Address AnyAddress(FuzzedDataProvider &data, ip::Family family)
 
 ip::Prefix AnyPrefix(FuzzedDataProvider &data, ip::Family family)
 {
-    return ip::Containing(AnyAddress(data, family), data.ConsumeIntegralInRange(0, ip::Bits(family)));
+    return ip::Prefix::Of(AnyAddress(data, family), data.ConsumeIntegralInRange(0, ip::Bits(family)));
 }
 
 ip::PlanContent AnyContent(FuzzedDataProvider &data)

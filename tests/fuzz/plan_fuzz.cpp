@@ -15,6 +15,7 @@
 // below it, and a conflict or a shortfall is the one worked out here.
 #include "ip/plan.h"
 #include "ip/set.h"
+#include "tests/fuzz/network.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -50,11 +51,9 @@ int SizeBits(ip::Family family, uint128 hosts)
 
 void CheckPlain(FuzzedDataProvider &data)
 {
-    const ip::Family family = data.ConsumeBool() ? ip::Family::V4 : ip::Family::V6;
+    const ip::Prefix network = DrawNetwork(data);
+    const ip::Family family = network.network.family;
     const int bits = ip::Bits(family);
-    const uint128 value = (uint128{data.ConsumeIntegral<std::uint64_t>()} << 64 | data.ConsumeIntegral<std::uint64_t>())
-                        & ip::MaxValue(family);
-    const ip::Prefix network = ip::Containing(ip::Address{family, value}, data.ConsumeIntegralInRange(0, bits));
     const int networkBits = bits - network.length;
 
     std::vector<ip::Request> requests(data.ConsumeIntegralInRange(0, 24));
@@ -105,7 +104,7 @@ void CheckPlain(FuzzedDataProvider &data)
     const auto follows = [&](const ip::Prefix &p) {
         Check(!full && p.network.family == family && p.network.value == next);
         Check((p.network.value & ~ip::Mask(family, p.length)) == 0);
-        Check(ip::Holds(network, p.network) && ip::Holds(network, ip::Last(p)));
+        Check(ip::Contains(network, p.network) && ip::Contains(network, ip::Last(p)));
         full = ip::Last(p) == ip::Last(network);
         next = ip::Last(p).value + 1;
     };
@@ -145,13 +144,10 @@ bool Overlap(const ip::Range &a, const ip::Range &b)
 
 void CheckAround(FuzzedDataProvider &data)
 {
-    const ip::Family family = data.ConsumeBool() ? ip::Family::V4 : ip::Family::V6;
-    const int bits = ip::Bits(family);
-    const uint128 value = (uint128{data.ConsumeIntegral<std::uint64_t>()} << 64 | data.ConsumeIntegral<std::uint64_t>())
-                        & ip::MaxValue(family);
     // Networks of at most 2^96 addresses, so that counts stay within 128 bits.
-    const ip::Prefix network =
-        ip::Containing(ip::Address{family, value}, data.ConsumeIntegralInRange(family == ip::Family::V4 ? 8 : 32, bits));
+    const ip::Prefix network = DrawNetwork(data, 8, 32);
+    const ip::Family family = network.network.family;
+    const int bits = ip::Bits(family);
     const ip::Range whole = ip::RangeOf(network);
     const int networkBits = bits - network.length;
     const uint128 span = whole.last.value - whole.first.value;
@@ -169,8 +165,8 @@ void CheckAround(FuzzedDataProvider &data)
     std::vector<ip::NamedPrefix> fixed(data.ConsumeIntegralInRange(0, 4));
     for (std::size_t i = 0; i < fixed.size(); ++i) {
         const int length = data.ConsumeIntegralInRange(network.length, bits);
-        fixed[i] = {"f" + std::to_string(i), ip::Containing(ip::Address{family, inside(data.ConsumeIntegral<std::uint64_t>())}, length)};
-        if (data.ConsumeIntegralInRange(0, 31) == 0) fixed[i].prefix = ip::Containing(fixed[i].prefix.network, network.length - (network.length > 0));
+        fixed[i] = {"f" + std::to_string(i), ip::Prefix::Of(ip::Address{family, inside(data.ConsumeIntegral<std::uint64_t>())}, length)};
+        if (data.ConsumeIntegralInRange(0, 31) == 0) fixed[i].prefix = ip::Prefix::Of(fixed[i].prefix.network, network.length - (network.length > 0));
     }
     std::vector<ip::Request> requests(data.ConsumeIntegralInRange(0, 12));
     for (std::size_t i = 0; i < requests.size(); ++i) {

@@ -4,6 +4,7 @@
 // dots beside it, no letter, digit or "_"). Then an address written after
 // the text with a blank before and after it must be the last one found,
 // whatever the text was.
+#include "ip/grammar.h"
 #include "ip/scan.h"
 
 #include <cstddef>

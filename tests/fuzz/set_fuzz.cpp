@@ -147,7 +147,7 @@ Range NextItem(FuzzedDataProvider &data, Addresses &addresses)
 {
     const Family family = data.ConsumeBool() ? Family::V4 : Family::V6;
     const Address a = addresses.Next(family);
-    if (data.ConsumeBool()) return ip::RangeOf(ip::Prefix{a, data.ConsumeIntegralInRange(0, ip::Bits(family))});
+    if (data.ConsumeBool()) return ip::RangeOf(ip::Prefix::Of(a, data.ConsumeIntegralInRange(0, ip::Bits(family))));
     const Address b = addresses.Next(family);
     return a.value <= b.value ? Range{a, b} : Range{b, a};
 }
@@ -339,7 +339,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     }
 
     ip::AddressSet both = a;
-    both.Add(b);
+    b.ForEachRange([&](const Range &r) { both.Add(r); });
     Check(RangesOf(both) == Combine(refA, refB, [](bool x, bool y) { return x || y; }));
     ip::AddressSet common = a;
     common.Intersect(b);

@@ -4,6 +4,7 @@
 // one after each must start right after it, and an index must come back
 // from the subnet's offset; a split of up to 4096 subnets is walked whole.
 #include "ip/set.h"
+#include "tests/fuzz/network.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -25,7 +26,7 @@ void CheckSubnet(const ip::Split &split, const ip::Prefix &network, int length, 
     const ip::Family family = network.network.family;
     Check(subnet.network.family == family && subnet.length == length);
     Check(subnet.network.value == (subnet.network.value & ip::Mask(family, length)));
-    Check(ip::Holds(network, subnet.network) && ip::Holds(network, ip::Last(subnet)));
+    Check(ip::Contains(network, subnet.network) && ip::Contains(network, ip::Last(subnet)));
     const int hostBits = ip::Bits(family) - length;
     if (hostBits < 128) Check((subnet.network.value - network.network.value) >> hostBits == index);
     if (index < split.LastIndex()) Check(split.At(index + 1).network.value == ip::Last(subnet).value + 1);
@@ -36,13 +37,10 @@ void CheckSubnet(const ip::Split &split, const ip::Prefix &network, int length, 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t size)
 {
     FuzzedDataProvider data(bytes, size);
-    const ip::Family family = data.ConsumeBool() ? ip::Family::V4 : ip::Family::V6;
-    const int bits = ip::Bits(family);
-    const uint128 value = (uint128{data.ConsumeIntegral<std::uint64_t>()} << 64 | data.ConsumeIntegral<std::uint64_t>())
-                        & ip::MaxValue(family);
-    const int networkLength = data.ConsumeIntegralInRange(0, bits);
+    const ip::Prefix network = DrawNetwork(data);
+    const int bits = ip::Bits(network.network.family);
+    const int networkLength = network.length;
     const int length = data.ConsumeIntegralInRange(-2, bits + 2);
-    const ip::Prefix network = ip::Containing(ip::Address{family, value}, networkLength);
 
     const auto split = ip::Split::Of(network, length);
     Check(split.has_value() == (length >= networkLength && length <= bits));

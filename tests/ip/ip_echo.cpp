@@ -33,7 +33,7 @@ int main()
         } else if (const auto address = ip::ParseAddress(line)) {
             out = address->family == ip::Family::V4 ? "4 " : "6 ";
             out += ip::Format(*address) + ' ' + ip::FormatFull(*address);
-            for (const auto &zone : ip::ReverseZones({*address, ip::Bits(address->family)}))
+            for (const auto &zone : ip::ReverseZones(ip::Prefix::Of(*address, ip::Bits(address->family))))
                 out += ' ' + zone;
             out += " | " + ip::ReversePointer(*address) + ' ';
             out += ip::Token(ip::AddressSpace(*address).category);

@@ -31,8 +31,8 @@ TEST_P(PrefixOf, Text)
     EXPECT_EQ(ip::Format(*parsed), p.prefix);
     EXPECT_EQ(ip::Format(ip::Last(*parsed)), p.last);
     EXPECT_EQ(ip::AddressCount(*parsed), p.count);
-    EXPECT_TRUE(ip::Holds(*parsed, parsed->network));
-    EXPECT_TRUE(ip::Holds(*parsed, ip::Last(*parsed)));
+    EXPECT_TRUE(ip::Contains(*parsed, parsed->network));
+    EXPECT_TRUE(ip::Contains(*parsed, ip::Last(*parsed)));
     EXPECT_EQ(ip::ParsePrefix(ip::Format(*parsed)), parsed);
 }
 
@@ -100,15 +100,15 @@ TEST(MaskLength, ContiguousMasksOnly)
         EXPECT_EQ(ip::MaskLength(ip::Family::V6, ip::Mask(ip::Family::V6, length)), length);
 }
 
-TEST(Holds, OnlyItsOwnFamilyAndRange)
+TEST(ContainsAddress, OnlyItsOwnFamilyAndRange)
 {
     const auto net = *ip::ParsePrefix("192.0.2.0/24");
-    EXPECT_TRUE(ip::Holds(net, *ip::ParseAddress("192.0.2.255")));
-    EXPECT_FALSE(ip::Holds(net, *ip::ParseAddress("192.0.3.0")));
-    EXPECT_FALSE(ip::Holds(net, *ip::ParseAddress("192.0.1.255")));
-    EXPECT_FALSE(ip::Holds(net, ip::Address{ip::Family::V6, net.network.value}));
-    EXPECT_TRUE(ip::Holds(*ip::ParsePrefix("::/0"), *ip::ParseAddress("ffff::")));
-    EXPECT_FALSE(ip::Holds(*ip::ParsePrefix("::/0"), *ip::ParseAddress("0.0.0.0")));
+    EXPECT_TRUE(ip::Contains(net, *ip::ParseAddress("192.0.2.255")));
+    EXPECT_FALSE(ip::Contains(net, *ip::ParseAddress("192.0.3.0")));
+    EXPECT_FALSE(ip::Contains(net, *ip::ParseAddress("192.0.1.255")));
+    EXPECT_FALSE(ip::Contains(net, ip::Address{ip::Family::V6, net.network.value}));
+    EXPECT_TRUE(ip::Contains(*ip::ParsePrefix("::/0"), *ip::ParseAddress("ffff::")));
+    EXPECT_FALSE(ip::Contains(*ip::ParsePrefix("::/0"), *ip::ParseAddress("0.0.0.0")));
 }
 
 TEST(PowerOfTwo, Exact)

@@ -160,7 +160,7 @@ using ip::Flag;
 
 struct Flags {
     std::string address;
-    Flag source, destination, forwardable, globallyReachable;
+    Flag globallyReachable;
     std::string rfc;
     friend void PrintTo(const Flags &f, std::ostream *os) { *os << f.address; }
 };
@@ -171,9 +171,6 @@ TEST_P(FlagsOf, Row)
 {
     const auto &f = GetParam();
     const auto &row = ip::AddressSpace(*ip::ParseAddress(f.address));
-    EXPECT_EQ(row.source, f.source);
-    EXPECT_EQ(row.destination, f.destination);
-    EXPECT_EQ(row.forwardable, f.forwardable);
     EXPECT_EQ(row.globallyReachable, f.globallyReachable);
     EXPECT_EQ(row.rfc, f.rfc);
 }
@@ -181,22 +178,22 @@ TEST_P(FlagsOf, Row)
 constexpr Flag Y = Flag::Yes, N = Flag::No, NA = Flag::NotApplicable;
 
 INSTANTIATE_TEST_SUITE_P(Rows, FlagsOf, testing::Values(
-    Flags{"8.8.8.8", Y, Y, Y, Y, "RFC 791"},
-    Flags{"0.0.0.0", Y, N, N, N, "RFC 1122"},
-    Flags{"100.64.0.1", Y, Y, Y, N, "RFC 6598"},
-    Flags{"169.254.1.1", Y, Y, N, N, "RFC 3927"},
-    Flags{"192.0.0.8", Y, N, N, N, "RFC 7600"},
-    Flags{"192.0.0.9", Y, Y, Y, Y, "RFC 7723"},
-    Flags{"192.88.99.1", NA, NA, NA, NA, "RFC 7526"},
-    Flags{"255.255.255.255", N, Y, N, N, "RFC 8190, RFC 919"},
-    Flags{"::", Y, N, N, N, "RFC 4291"},
-    Flags{"64:ff9b::1", Y, Y, Y, Y, "RFC 6052"},
-    Flags{"64:ff9b:1::1", Y, Y, Y, N, "RFC 8215"},
-    Flags{"2001::1", Y, Y, Y, NA, "RFC 4380, RFC 8190"},
-    Flags{"2002::1", Y, Y, Y, NA, "RFC 3056"},
-    Flags{"fe80::1", Y, Y, N, N, "RFC 4291"},
-    Flags{"fd00::1", Y, Y, Y, N, "RFC 4193, RFC 8190"},
-    Flags{"2400::1", Y, Y, Y, Y, "RFC 4291"}));
+    Flags{"8.8.8.8", Y, "RFC 791"},
+    Flags{"0.0.0.0", N, "RFC 1122"},
+    Flags{"100.64.0.1", N, "RFC 6598"},
+    Flags{"169.254.1.1", N, "RFC 3927"},
+    Flags{"192.0.0.8", N, "RFC 7600"},
+    Flags{"192.0.0.9", Y, "RFC 7723"},
+    Flags{"192.88.99.1", NA, "RFC 7526"},
+    Flags{"255.255.255.255", N, "RFC 8190, RFC 919"},
+    Flags{"::", N, "RFC 4291"},
+    Flags{"64:ff9b::1", Y, "RFC 6052"},
+    Flags{"64:ff9b:1::1", N, "RFC 8215"},
+    Flags{"2001::1", NA, "RFC 4380, RFC 8190"},
+    Flags{"2002::1", NA, "RFC 3056"},
+    Flags{"fe80::1", N, "RFC 4291"},
+    Flags{"fd00::1", N, "RFC 4193, RFC 8190"},
+    Flags{"2400::1", Y, "RFC 4291"}));
 
 std::string PrefixIn(const ip::SpecialBlock &row)
 {
@@ -209,7 +206,7 @@ TEST(SpecialBlocks, RowsAreNetworksAndNoneRepeats)
         std::vector<ip::Prefix> seen;
         for (const auto &row : ip::SpecialBlocks(family)) {
             EXPECT_EQ(row.block.network.family, family) << PrefixIn(row);
-            EXPECT_EQ(ip::Containing(row.block.network, row.block.length), row.block) << PrefixIn(row);
+            EXPECT_EQ(ip::Prefix::Of(row.block.network, row.block.length), row.block) << PrefixIn(row);
             EXPECT_FALSE(row.name.empty()) << PrefixIn(row);
             EXPECT_FALSE(row.japanese.empty()) << PrefixIn(row);
             EXPECT_TRUE(row.rfc.starts_with("RFC ")) << PrefixIn(row);
@@ -226,7 +223,7 @@ void ExpectCovered(const ip::Prefix &outer)
 {
     std::vector<ip::Prefix> inside;
     for (const auto &row : ip::SpecialBlocks(outer.network.family)) {
-        if (row.block.length > outer.length && ip::Holds(outer, row.block.network)) inside.push_back(row.block);
+        if (row.block.length > outer.length && ip::Contains(outer, row.block.network)) inside.push_back(row.block);
     }
     std::sort(inside.begin(), inside.end());
     ip::uint128 next = outer.network.value;
@@ -346,7 +343,7 @@ TEST(SpecialBlocks, MulticastIsSaidOfEveryMulticastBlock)
     const ip::Prefix v6 = *ip::ParsePrefix("ff00::/8");
     for (const auto family : {ip::Family::V4, ip::Family::V6}) {
         for (const auto &row : ip::SpecialBlocks(family)) {
-            const bool multicast = ip::Holds(family == ip::Family::V4 ? v4 : v6, row.block.network);
+            const bool multicast = ip::Contains(family == ip::Family::V4 ? v4 : v6, row.block.network);
             EXPECT_EQ(row.category == ip::Category::Multicast, multicast) << PrefixIn(row);
             if (multicast) {
                 EXPECT_NE(row.japanese.find("マルチキャスト"), std::string_view::npos) << PrefixIn(row);

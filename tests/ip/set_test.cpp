@@ -110,11 +110,11 @@ TEST(FormatRange, WritesBothEnds)
     EXPECT_EQ(ip::Format(Item("2001:db8::/127")), "2001:db8::-2001:db8::1");
 }
 
-TEST(RangeOf, IgnoresHostBitsAndReachesTheEnd)
+TEST(RangeOf, OfAnAddressInsideAndReachesTheEnd)
 {
-    EXPECT_EQ(ip::RangeOf(ip::Prefix{ip::Address{ip::Family::V4, 0x0A0000FF}, 24}),
+    EXPECT_EQ(ip::RangeOf(ip::Prefix::Of(ip::Address{ip::Family::V4, 0x0A0000FF}, 24)),
               (ip::Range{ip::Address{ip::Family::V4, 0x0A000000}, ip::Address{ip::Family::V4, 0x0A0000FF}}));
-    EXPECT_EQ(ip::RangeOf(ip::Prefix{ip::Address{ip::Family::V6, 0}, 0}),
+    EXPECT_EQ(ip::RangeOf(ip::Prefix::Of(ip::Address{ip::Family::V6, 0}, 0)),
               (ip::Range{ip::Address{ip::Family::V6, 0}, ip::Address{ip::Family::V6, ~ip::uint128{0}}}));
 }
 
@@ -138,7 +138,9 @@ TEST(AddressSet, MergesIntoTheFewestPrefixesIPv4First)
         {{"255.255.255.255", "255.255.255.255"}, {"255.255.255.255/32"}},
         {{"ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff", "8000::/1", "::/1"}, {"::/0"}},
         {{"0.0.0.0/0", "::/0", "10.0.0.0/8", "2001:db8::/32"}, {"0.0.0.0/0", "::/0"}},
-        {{"10.0.0.3-10.0.1.17"}, PrefixesOf(Item("10.0.0.3-10.0.1.17"))},
+        {{"10.0.0.3-10.0.1.17"},
+         {"10.0.0.3/32", "10.0.0.4/30", "10.0.0.8/29", "10.0.0.16/28", "10.0.0.32/27", "10.0.0.64/26",
+          "10.0.0.128/25", "10.0.1.0/28", "10.0.1.16/31"}},
     };
     for (const auto &c : cases) {
         ip::AddressSet set;
@@ -223,13 +225,6 @@ TEST(AddressSet, SubtractIsTheSetDifference)
         EXPECT_EQ(PrefixesOf(set), c.rest) << testing::PrintToString(c.set) << " - " << testing::PrintToString(c.minus);
         EXPECT_EQ(set.Empty(), c.rest.empty());
     }
-}
-
-TEST(AddressSet, AddsAnotherSet)
-{
-    ip::AddressSet set = SetOf({"10.0.0.0/25"});
-    set.Add(SetOf({"10.0.0.128/25", "::/0"}));
-    EXPECT_EQ(PrefixesOf(set), (std::vector<std::string>{"10.0.0.0/24", "::/0"}));
 }
 
 TEST(AddressSet, ContainsOnlyRangesWhollyInside)

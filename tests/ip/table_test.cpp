@@ -96,7 +96,7 @@ TEST(RangeTable, AgreesWithAPlainSearch)
                 const ip::uint128 last = value + random() % 5000;
                 entries.push_back(ip::Range{{family, value}, {family, std::min(last, ip::MaxValue(family))}});
             } else {
-                entries.push_back(ip::RangeOf(ip::Containing({family, value}, length)));
+                entries.push_back(ip::RangeOf(ip::Prefix::Of({family, value}, length)));
             }
         }
         const auto table = ip::RangeTable::Smallest(entries);

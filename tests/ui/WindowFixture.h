@@ -5,6 +5,7 @@
 #include "calc/sheet.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -85,3 +86,14 @@ public:
 
     std::unique_ptr<TForm1> form;
 };
+
+// Pastes the text with Ctrl+V into the first address field, which has the
+// focus, and checks that it stands there as pasted and that the focus moved
+// on to the second field or stayed.
+inline void CheckPastedAsItIs(const Window &w, const QString &text, bool movesOn)
+{
+    QApplication::clipboard()->setText(text);
+    w.press(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w.edit(1)->text(), text);
+    QCOMPARE(w.focus(), movesOn ? w.edit(2) : w.edit(1));
+}

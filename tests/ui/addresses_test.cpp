@@ -118,10 +118,8 @@ private Q_SLOTS:
         QFETCH(QString, pasted);
         QFETCH(bool, movesOn);
         Window w;
-        QApplication::clipboard()->setText(pasted);
-        w.press(Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(w.edit(1)->text(), pasted);
-        QCOMPARE(w.focus(), movesOn ? w.edit(2) : w.edit(1));
+        CheckPastedAsItIs(w, pasted, movesOn);
+        if (QTest::currentTestFailed()) return;
         QVERIFY(w.edit(21)->text().isEmpty());
     }
 

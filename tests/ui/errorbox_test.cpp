@@ -11,6 +11,19 @@
 #include <QTimer>
 
 #include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace {
+
+std::string written;
+
+void Record(std::string_view utf8)
+{
+    written += utf8;
+}
+
+} // namespace
 
 class ErrorBoxTest : public QObject {
     Q_OBJECT
@@ -49,14 +62,21 @@ private Q_SLOTS:
         QCOMPARE(drawn, QStringLiteral("'<b>1</b>' は整数ではありません."));
     }
 
-    // A window that cannot be created is reported in a box of its own.
+    // A window that cannot be created is reported in a box of its own and
+    // on standard error, in English too where the locale is not Japanese.
     void startupFailureBox()
     {
-        BoxSeen box;
-        Window::dismissNextBox(box);
-        QCOMPARE(ReportStartupFailure(std::runtime_error("the window has no edit field Edit5")), 1);
-        QCOMPARE(box.title, QStringLiteral("アプリケーション エラー"));
-        QCOMPARE(box.text, QStringLiteral("the window has no edit field Edit5"));
+        for (const bool japanese : {true, false}) {
+            written.clear();
+            BoxSeen box;
+            Window::dismissNextBox(box);
+            QCOMPARE(ReportStartupFailure(std::runtime_error("no edit field Edit5"), {Record, japanese}), 1);
+            QCOMPARE(box.title, QStringLiteral("アプリケーション エラー"));
+            QCOMPARE(box.text, QStringLiteral("no edit field Edit5"));
+            std::string expected = "yonamiru: ウィンドウを作成できないため起動できません: no edit field Edit5\n";
+            if (!japanese) expected += "yonamiru: cannot start because the window cannot be created: no edit field Edit5\n";
+            QCOMPARE(written, expected);
+        }
     }
 };
 

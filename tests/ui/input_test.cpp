@@ -192,10 +192,8 @@ private Q_SLOTS:
     void pastedLettersMoveOnAndThenFailTheCalculation()
     {
         Window w;
-        QApplication::clipboard()->setText(QStringLiteral("abc"));
-        w.press(Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(w.edit(1)->text(), QStringLiteral("abc"));
-        QCOMPARE(w.focus(), w.edit(2));
+        CheckPastedAsItIs(w, QStringLiteral("abc"), true);
+        if (QTest::currentTestFailed()) return;
 
         BoxSeen box;
         Window::dismissNextBox(box);
@@ -256,11 +254,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, pasted);
         QFETCH(bool, moves);
-        Window w;
-        QApplication::clipboard()->setText(pasted);
-        w.press(Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(w.edit(1)->text(), pasted);
-        QCOMPARE(w.focus(), moves ? w.edit(2) : w.edit(1));
+        const Window w;
+        CheckPastedAsItIs(w, pasted, moves);
     }
 };
 

@@ -358,8 +358,8 @@ private Q_SLOTS:
         // As --plan writes it, the unused rest apart.
         p.planner->CopyCommandLine();
         QCOMPARE(QApplication::clipboard()->text(),
-                 QStringLiteral("名前  要求ホスト数  サブネット   最初のホスト  最後のホスト  ブロードキャストアドレス  ホスト数\n"
-                                "web            100  10.0.0.0/25  10.0.0.1      10.0.0.126    10.0.0.127                     126\n"
+                 QStringLiteral("名前  要求ホスト数  ネットワーク  最初のホスト  最後のホスト  ブロードキャスト  使用可能なホスト数\n"
+                                "web            100  10.0.0.0/25   10.0.0.1      10.0.0.126    10.0.0.127                       126\n"
                                 "\n未使用\n10.0.0.128/25\n"));
     }
 

@@ -1,20 +1,24 @@
+// The window program: the module the command loads for the window, with the
+// address and Qt's options the command has read. It hands the window the
+// terminal's way of writing standard error.
 #include "Application.h"
 #include "Planner.h"
 #include "Unit1.h"
-#include "WindowEntry.h"
-#include "cli/grammar.h"
-#include "cli/run.h"
+#include "app/WindowEntry.h"
+#include "cli/terminal.h"
 
 #include <QApplication>
 
 #include <fontconfig/fontconfig.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -24,25 +28,28 @@ namespace {
 // Where a Wayland session also offers X11 (XWayland), the window takes X11,
 // where it can centre itself and keeps the compositor's title bar; a platform
 // the user chose stands.
-bool PreferX11(const cli::Command &command)
+bool PreferX11(const YonamiruWindowStart &start)
 {
-    return !command.platformChosen && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+    return start.platformChosen == 0 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY");
 }
 
-int RunWindow(int argc, char *argv[])
+void WriteToStandardError(std::string_view utf8)
+{
+    cli::WriteInLocale(stderr, utf8);
+}
+
+int RunWindow(const YonamiruWindowStart &start)
 {
     // As the application object would; the messages before it need the
     // locale's encoding too.
     std::setlocale(LC_ALL, "");
-    const cli::Command command = cli::ReadCommand(argc, argv);
-    if (command.action != cli::Action::Window) return cli::Run(command);
+    const StandardError standardError{WriteToStandardError, cli::LocaleIsJapanese()};
 
-    // The application object gets Qt's options alone, the address being
-    // the command line's.
-    std::vector<std::string> given{argv[0]};
-    if (PreferX11(command)) given.insert(given.end(), {"-platform", "xcb"});
-    given.insert(given.end(), command.qtArguments.begin(), command.qtArguments.end());
+    // The application object gets Qt's options alone.
+    std::vector<std::string> given{start.argv[0]};
+    if (PreferX11(start)) given.insert(given.end(), {"-platform", "xcb"});
+    given.insert(given.end(), start.argv + 1, start.argv + start.argc);
     std::vector<char *> arguments;
     for (std::string &argument : given) arguments.push_back(argument.data());
     int count = static_cast<int>(arguments.size());
@@ -59,7 +66,7 @@ int RunWindow(int argc, char *argv[])
         fontConfiguration = std::thread([] { FcInit(); });
     } catch (const std::system_error &) {
     }
-    GuardStartup();
+    GuardStartup(standardError);
     QApplication application(count, arguments.data());
     EndStartupGuard();
     if (fontConfiguration.joinable()) fontConfiguration.join();
@@ -69,18 +76,23 @@ int RunWindow(int argc, char *argv[])
     try {
         Form1 = std::make_unique<TForm1>();
     } catch (const std::exception &error) {
-        return ReportStartupFailure(error);
+        return ReportStartupFailure(error, standardError);
     }
-    if (command.target) Form1->CalculateFor(std::get<calc::ParsedAddress>(*command.target));
+    if (start.hasAddress != 0) {
+        calc::ParsedAddress address;
+        std::copy(start.address, start.address + 4, address.address.begin());
+        if (start.hasMask != 0) std::copy(start.mask, start.mask + 4, address.mask.emplace().begin());
+        Form1->CalculateFor(address);
+    }
     CentreOnDesktop(*Form1);
     // With --planner the planner beside it takes the focus.
-    Form1->setAttribute(Qt::WA_ShowWithoutActivating, command.planner);
+    Form1->setAttribute(Qt::WA_ShowWithoutActivating, start.planner != 0);
     Form1->show();
     Form1->setAttribute(Qt::WA_ShowWithoutActivating, false);
-    if (command.planner) {
+    if (start.planner != 0) {
         Planner &planner = Form1->showPlanner();
-        if (!command.items.empty()) planner.TakeNetwork(QString::fromStdString(command.items.front()));
-        if (!command.planFile.empty()) planner.OpenFile(QString::fromLocal8Bit(command.planFile));
+        if (start.network) planner.TakeNetwork(QString::fromUtf8(start.network));
+        if (start.planFile) planner.OpenFile(QString::fromLocal8Bit(start.planFile));
     }
     return QApplication::exec();
 }
@@ -89,10 +101,10 @@ int RunWindow(int argc, char *argv[])
 
 // The command carries its own copy of the C++ library, so no exception may
 // leave here: the command could not catch it.
-extern "C" Q_DECL_EXPORT int YonamiruWindowMain(int argc, char *argv[])
+extern "C" Q_DECL_EXPORT int YonamiruWindowMain(const YonamiruWindowStart *start)
 {
     try {
-        return RunWindow(argc, argv);
+        return RunWindow(*start);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "yonamiru: %s\n", error.what());
     } catch (...) {

@@ -1,0 +1,36 @@
+// A split's or a plan's subnets as a table: the columns and their headers,
+// each cell's text, and the table as the terminal writes it. The planner
+// shows the same columns under the same headers.
+#pragma once
+
+#include "ip/plan.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace calc {
+
+enum class PlanColumn : std::uint8_t { Name, Requested, Network, FirstHost, LastHost, Broadcast, Hosts };
+
+// A split's columns (plan false) or a plan's, for the family: IPv6 has no
+// broadcast.
+std::vector<PlanColumn> PlanColumns(ip::Family family, bool plan);
+
+std::string_view Header(PlanColumn column);
+
+// Counts, aligned to the right.
+bool IsNumber(PlanColumn column);
+
+// The subnet's cell in a column from Network to Hosts, empty where it has
+// none (the broadcast of a /31 or /32); the name and the request are the
+// caller's, which alone knows them.
+std::string SubnetCell(const ip::Prefix &subnet, PlanColumn column);
+
+// A plan as --plan writes it, UTF-8: the subnets as a table in address
+// order, aligned by display width ("-" for an empty cell), then the rest of
+// the network.
+std::string PlanText(const ip::Plan &plan);
+
+} // namespace calc
