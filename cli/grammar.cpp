@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace cli {
@@ -57,6 +58,9 @@ private:
                                           int &i, int argc, const char *const argv[]);
     void ReadLength(std::string_view text);
     void ReadRequests(std::string_view text);
+    void ReadFormat(std::string_view spelled, std::string_view text);
+    void ReadBudget(std::string_view text);
+    void TakeSets(std::string_view option, std::size_t count, std::string_view example);
     void Resolve();
     void TakeTarget(bool window);
     void TakePlannerTarget();
@@ -71,7 +75,8 @@ private:
     std::string plannerSpelled_;
     bool version_ = false;
     std::string jsonSpelled_;
-    std::string mergeModifier_; // --ranges or --exclude, which go with --merge alone
+    std::string excludeSpelled_; // --exclude, which goes with --merge alone
+    std::string formatSpelled_;  // --ranges or --format, for the forms that write a set
     std::string usedSpelled_;   // --used, which goes with --plan and --free
     std::string lengthSpelled_; // --length, which goes with --free
     std::string freeLengthText_;
@@ -83,6 +88,7 @@ private:
     std::vector<std::string> operands_;
     std::string lengthText_;
     std::string requestsText_;
+    std::string budgetText_;
     bool options_ = true; // no "--" yet
 };
 
@@ -180,8 +186,18 @@ void Reader::Option(std::string_view spelled, std::string_view name, std::option
             Choose(Action::Contains, spelled);
             command_.set = *value;
         }
-    } else if (name == "merge") {
-        if (flag()) Choose(Action::Merge, spelled);
+    } else if (name == "merge" || name == "intersect" || name == "compare" || name == "count" || name == "hosts") {
+        const Action action = name == "merge"       ? Action::Merge
+                              : name == "intersect" ? Action::Intersect
+                              : name == "compare"   ? Action::Compare
+                              : name == "count"     ? Action::Count
+                                                    : Action::Hosts;
+        if (flag()) Choose(action, spelled);
+    } else if (name == "reduce") {
+        if (const auto value = Value(spelled, attached, i, argc, argv)) {
+            Choose(Action::Reduce, spelled);
+            budgetText_ = *value;
+        }
     } else if (name == "planner") {
         if (flag()) {
             Choose(Action::Window, spelled);
@@ -200,18 +216,69 @@ void Reader::Option(std::string_view spelled, std::string_view name, std::option
             lengthSpelled_ = spelled;
         }
     } else if (name == "ranges") {
-        if (flag()) {
-            command_.ranges = true;
-            mergeModifier_ = spelled;
-        }
+        if (flag()) ReadFormat(spelled, "range");
+    } else if (name == "format") {
+        if (const auto value = Value(spelled, attached, i, argc, argv)) ReadFormat(spelled, *value);
     } else if (name == "exclude") {
         if (const auto value = Value(spelled, attached, i, argc, argv)) {
             command_.exclude.emplace_back(*value);
-            mergeModifier_ = spelled;
+            excludeSpelled_ = spelled;
         }
     } else {
         Refuse(Quoted(spelled) + " は知らないオプションです。yonamiru --help で使い方を表示します。");
     }
+}
+
+// "cidr", "range", "nft[:NAME]", "ipset[:NAME]" or "cisco". NAME goes into
+// a firewall's script, so it is an identifier and nothing more: a letter,
+// then letters, digits and underscores, short enough for ipset's 31
+// characters with "_v4" after it.
+void Reader::ReadFormat(std::string_view spelled, std::string_view text)
+{
+    const std::string given = std::string(spelled == "--ranges" ? "range" : text);
+    if (!formatSpelled_.empty() && (command_.format != SetFormat::Cidr || given != "cidr")) {
+        const bool same = (command_.format == SetFormat::Range && given == "range");
+        if (!same) {
+            Refuse(Quoted(formatSpelled_) + " と " + Quoted(spelled) + " は一緒に使えません。");
+            return;
+        }
+    }
+    formatSpelled_ = spelled;
+    const auto colon = text.find(':');
+    const std::string_view kind = text.substr(0, colon);
+    const bool named = colon != std::string_view::npos;
+    if (kind == "cidr" || kind == "range" || kind == "cisco") {
+        if (named) {
+            Refuse(Quoted(text) + ": " + std::string(kind) + " の形式は名前を取りません（名前は nft:名前 と ipset:名前）。");
+            return;
+        }
+        command_.format = kind == "cidr" ? SetFormat::Cidr : kind == "range" ? SetFormat::Range : SetFormat::Cisco;
+        return;
+    }
+    if (kind != "nft" && kind != "ipset") {
+        Refuse(Quoted(text) + " は出力の形式ではありません（cidr、range、nft[:名前]、ipset[:名前]、cisco）。");
+        return;
+    }
+    command_.format = kind == "nft" ? SetFormat::Nft : SetFormat::Ipset;
+    command_.formatName = named ? std::string(text.substr(colon + 1)) : "yonamiru";
+    const std::string_view n = command_.formatName;
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    const bool identifier =
+        !n.empty() && letter(n.front()) && std::all_of(n.begin(), n.end(), [&](char c) {
+            return letter(c) || (c >= '0' && c <= '9') || c == '_';
+        });
+    if (!identifier || n.size() > 28)
+        Refuse(Quoted(n) + " は集合の名前にできません。名前はファイアウォールの設定に入るので、英字で始まり、英字、数字、_ だけの 28 文字までです。");
+}
+
+void Reader::ReadBudget(std::string_view text)
+{
+    const auto budget = ip::ParseCount(text);
+    if (!budget) {
+        Refuse(Quoted(text) + " は CIDR の数ではありません（--reduce には 1 以上の整数）。");
+        return;
+    }
+    command_.budget = *budget > SIZE_MAX ? SIZE_MAX : static_cast<std::size_t>(*budget);
 }
 
 void Reader::ReadLength(std::string_view text)
@@ -307,6 +374,25 @@ void Reader::TakeItems(bool noneMeansInput)
     }
 }
 
+// The set operands of a form: `count` of them, at most one of them `-`;
+// a form of one set reads standard input when none is given.
+void Reader::TakeSets(std::string_view option, std::size_t count, std::string_view example)
+{
+    std::vector<std::string> sets = operands_;
+    if (sets.empty() && count == 1) sets.emplace_back("-");
+    if (sets.size() != count) {
+        Refuse(std::string(option) + " には" + (count == 1 ? "一つ" : "二つ") + "の集合が要ります" +
+               (sets.empty() ? std::string() : "（" + Quoted(Joined(sets)) + " ではなく）") + "（yonamiru " +
+               std::string(option) + " " + std::string(example) + "）。");
+        return;
+    }
+    if (std::count(sets.begin(), sets.end(), "-") > 1) {
+        Refuse("標準入力 '-' から読める集合は一つだけです。");
+        return;
+    }
+    command_.items = std::move(sets);
+}
+
 void Reader::TakeFiles()
 {
     auto files = operands_.begin();
@@ -341,12 +427,27 @@ void Reader::Resolve()
         Refuse(conflict_);
         return;
     }
-    if (!mergeModifier_.empty()) {
-        if (chosen_ && *chosen_ != Action::Merge) {
-            Refuse(Quoted(mergeModifier_) + " は --merge と使います。");
+    if (!excludeSpelled_.empty() || !formatSpelled_.empty()) {
+        if (!chosen_) chosen_ = Action::Merge;
+        if (!excludeSpelled_.empty() && *chosen_ != Action::Merge) {
+            Refuse(Quoted(excludeSpelled_) + " は --merge と使います。");
             return;
         }
-        chosen_ = Action::Merge;
+        const Action a = *chosen_;
+        if (!formatSpelled_.empty() && a != Action::Merge && a != Action::Split && a != Action::Intersect &&
+            a != Action::Compare && a != Action::Reduce) {
+            Refuse(Quoted(formatSpelled_) + " は --merge、--split、--intersect、--compare、--reduce と使います。");
+            return;
+        }
+        const bool lines = command_.format == SetFormat::Cidr || command_.format == SetFormat::Range;
+        if (!lines && a == Action::Compare) {
+            Refuse("--compare の違いは cidr か range で書きます（" + Quoted(formatSpelled_) + " の形式ではなく）。");
+            return;
+        }
+        if (!lines && command_.json) {
+            Refuse(Quoted(jsonSpelled_) + " と " + Quoted(formatSpelled_) + " は一緒に使えません。");
+            return;
+        }
     }
     if (!grepModifier_.empty() && chosen_ != Action::Grep) {
         Refuse(Quoted(grepModifier_) + " は --grep と使います。");
@@ -358,7 +459,8 @@ void Reader::Resolve()
         return;
     }
     if (command_.json && command_.action == Action::Window) {
-        Refuse(Quoted(jsonSpelled_) + " は --print、--split、--plan、--merge、--contains、--free と使います。");
+        Refuse(Quoted(jsonSpelled_) + " は --print、--split、--plan、--merge、--contains、--free、--intersect、"
+                                      "--compare、--count、--reduce、--hosts と使います。");
         return;
     }
     if (!usedSpelled_.empty() && command_.action != Action::Plan && command_.action != Action::Free) {
@@ -403,9 +505,29 @@ void Reader::Resolve()
         }
         TakeNetwork("--free", "10.0.0.0/22 --used 10.0.0.0/24");
         break;
-    case Action::Merge: TakeItems(true); break;
-    case Action::Contains: TakeItems(false); break;
     case Action::Grep: TakeFiles(); break;
+    case Action::Merge: {
+        TakeItems(true);
+        // Standard input is read once: by the items or by one --exclude.
+        const auto dashes = [](const std::vector<std::string> &words) {
+            return std::count(words.begin(), words.end(), "-");
+        };
+        if (dashes(command_.exclude) > (command_.fromStandardInput ? 0 : 1))
+            Refuse("標準入力 '-' から読める集合は一つだけです。");
+        break;
+    }
+    case Action::Contains:
+        TakeItems(false);
+        if (command_.set == "-" && command_.fromStandardInput) Refuse("標準入力 '-' から読める集合は一つだけです。");
+        break;
+    case Action::Intersect: TakeSets("--intersect", 2, "10.0.0.0/8 @list.txt"); break;
+    case Action::Compare: TakeSets("--compare", 2, "@old.txt @new.txt"); break;
+    case Action::Count: TakeSets("--count", 1, "@list.txt"); break;
+    case Action::Reduce:
+        ReadBudget(budgetText_);
+        TakeSets("--reduce", 1, "100 @list.txt");
+        break;
+    case Action::Hosts: TakeNetwork("--hosts", "192.0.2.0/29"); break;
     case Action::Help:
     case Action::Version:
     case Action::Refuse: break;

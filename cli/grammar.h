@@ -26,12 +26,21 @@ enum class Action : std::uint8_t {
     Contains, // the items that lie inside a set
     Free,     // the prefixes of a network outside the used addresses
     Grep,     // the lines of text that hold an address in a set
+    Intersect, // the addresses two sets share
+    Compare,   // whether two sets hold the same addresses, and where they differ
+    Count,     // the addresses and prefixes of a set
+    Reduce,    // at most N prefixes covering a set, adding the fewest addresses
+    Hosts,     // every usable host of a network
     Help,
     Version,
     Refuse, // `message` says why; the exit code is 2
 };
 
 enum class Colour : std::uint8_t { Auto, Always, Never };
+
+// How a set is written: prefixes or ranges "A-B" one a line, an nftables
+// set, ipset restore's input, or a Cisco standard access list.
+enum class SetFormat : std::uint8_t { Cidr, Range, Nft, Ipset, Cisco };
 
 // An IPv6 address as --print takes it, with or without "/N" and a zone.
 using V6Address = ip::ZonedV6;
@@ -69,19 +78,23 @@ struct Command {
     // Contains: the set as given (items separated by commas); Grep: the set
     // as given (items, `@FILE` or `-`).
     std::string set;
-    // Split, Plan (without a file) and Free: the one network; Merge and
-    // Contains: the items, as given, `-` left out; Grep: the files, as
-    // given, `-` among them.
+    // Split, Plan (without a file), Free and Hosts: the one network; Merge
+    // and Contains: the items, as given, `-` left out; Grep: the files, as
+    // given, `-` among them; Intersect, Compare, Count and Reduce: the sets
+    // as given (items separated by commas, @FILE, or `-`).
     std::vector<std::string> items;
     // Grep: write the lines with no address in the set (-v).
     bool invert = false;
     // Grep: each entry of the set is an item and a label, and each line is
     // written after the label and network of its address.
     bool label = false;
-    // Merge: the items taken out.
+    // Merge: the sets taken out, as given.
     std::vector<std::string> exclude;
-    // Merge: write ranges "A-B" instead of prefixes.
-    bool ranges = false;
+    // Reduce: the most prefixes.
+    std::size_t budget = 0;
+    // The forms that write a set; the name of an nftables or ipset set.
+    SetFormat format = SetFormat::Cidr;
+    std::string formatName;
 
     // Qt's options with their values, in the order given and in the form Qt
     // reads them, for the window's application object.

@@ -20,13 +20,18 @@ constexpr std::string_view kUsage[] = {
     "yonamiru --planner [Qt のオプション] [ネットワーク | 計画ファイル]",
     "yonamiru --print [--json] [--color=いつ] アドレス\u00a0[マスク]",
     "yonamiru --print [--json] [--color=いつ] -",
-    "yonamiru --split 長さ ネットワーク [--json]",
+    "yonamiru --split 長さ ネットワーク [--format 形式] [--json]",
     "yonamiru --plan 要求 ネットワーク [--used 集合] [--json]",
     "yonamiru --plan @計画ファイル [--used 集合] [--json]",
     "yonamiru --free ネットワーク [--used 集合] [--length 長さ] [--json]",
-    "yonamiru --merge [--ranges] [--exclude 項目,…] [項目…] [--json]",
+    "yonamiru --merge [--exclude 集合] [項目…] [--format 形式] [--json]",
     "yonamiru --contains 集合 項目… [--json]",
     "yonamiru --grep [-v] [--label] 集合 [ファイル…]",
+    "yonamiru --intersect 集合 集合 [--format 形式] [--json]",
+    "yonamiru --compare 集合 集合 [--ranges] [--json]",
+    "yonamiru --count [集合] [--json]",
+    "yonamiru --reduce N [集合] [--format 形式] [--json]",
+    "yonamiru --hosts ネットワーク [--json]",
 };
 
 constexpr std::string_view kAbout =
@@ -46,6 +51,9 @@ constexpr Entry kOperands[] = {
      "アドレス、プレフィックス（10.0.0.1/24 はネットワーク 10.0.0.0/24 全体）、または範囲 A-B。"
      "IPv4 と IPv6 を混ぜてもよく、空白、コンマ、改行で区切ります。# から行末まではコメントです。"
      "- は標準入力から読みます。ゾーンと連続していないマスクは受け付けません。"},
+    {"集合",
+     "一つの引数: コンマで区切った項目（10.0.0.0/8,2001:db8::/32）、@ファイル（1 行に一つ以上の項目、"
+     "# からはコメント）、または - （標準入力、二つの集合のうち一つだけ）。"},
 };
 
 constexpr Entry kOptions[] = {
@@ -78,8 +86,8 @@ constexpr Entry kOptions[] = {
      "--free で、空いている最初の長さ N（N か /N）のプレフィックスだけを書きます。残っていなければ終了コード 1。"},
     {"--merge [項目…]",
      "項目の集合を、同じアドレスだけを覆う最も少ない CIDR にまとめます。項目がなければ標準入力から読みます。"},
-    {"--ranges", "まとめた集合を範囲 A-B で書きます。"},
-    {"--exclude 項目,…", "まとめる前に、これらのアドレスを除きます。"},
+    {"--ranges", "集合を範囲 A-B で書きます（--format range と同じ）。"},
+    {"--exclude 集合", "まとめる前に、集合のアドレスを除きます。"},
     {"--contains 集合 項目…",
      "集合（コンマで区切った項目）にすべて含まれる項目を、与えたとおりに書きます。"
      "含まれない項目があれば終了コード 1。"},
@@ -95,6 +103,22 @@ constexpr Entry kOptions[] = {
     {"--planner [ネットワーク|ファイル]",
      "サブネット計画のウィンドウを開きます。ネットワークを与えるとそのネットワークを、計画ファイル"
      "（.yplan）を与えるとそのファイルを開きます。計画ファイルはアドレスの代わりに与えても開きます。"},
+    {"--intersect 集合 集合", "二つの集合の両方にあるアドレスを、最も少ない CIDR で書きます。"},
+    {"--compare 集合 集合",
+     "二つの集合が同じアドレスを持てば終了コード 0、違えば 1。違いを「A だけ」と「B だけ」の二つに分けて、"
+     "それぞれ最も少ない CIDR で書きます。"},
+    {"--count [集合]",
+     "集合の異なるアドレスの数を IPv4 と IPv6 ごとに（2 のべき乗なら 2^n も）、まとめた CIDR の数とともに書きます。"},
+    {"--reduce N [集合]",
+     "集合のアドレスをすべて覆う N 個以下の CIDR のうち、ほかのアドレスを最も少なく加えるものを書きます。"
+     "加えたアドレスの数は標準エラー出力に書きます。N は IPv4 と IPv6 を合わせた数です。"},
+    {"--hosts ネットワーク",
+     "ネットワークの使えるホストアドレスを 1 行に一つ書きます（IPv4 はネットワークとブロードキャストを除き、"
+     "/31 は二つとも、/32 はその一つ。IPv6 はすべて）。"},
+    {"--format 形式",
+     "集合を書く形式: cidr（既定）、range、nft[:名前]（nftables の interval の集合、IPv4 と IPv6 の二つ）、"
+     "ipset[:名前]（ipset restore の入力、hash:net）、cisco（標準アクセスリストの permit の行、IPv4 だけ）。"
+     "名前は英字で始まる英数字と _ の 28 文字まで、既定は yonamiru。"},
     {"-h, --help", "この説明を表示して終了します。"},
     {"-v, --version", "バージョンを表示して終了します（--grep と使う -v は --invert-match）。"},
     {"--", "これより後の引数をオプションとして読みません（--contains -- 集合 項目 のように値の前でも）。"},
@@ -105,7 +129,7 @@ constexpr std::string_view kQt =
     "ウィンドウに渡します。";
 
 constexpr std::string_view kExit =
-    "終了コード: 0 答えた、1 含まれない・収まらない・空きがない・--grep で書く行がない・ウィンドウを起動できない、"
+    "終了コード: 0 答えた、1 含まれない・収まらない・空きがない・集合が違う・--grep で書く行がない・ウィンドウを起動できない、"
     "2 入力やオプションの誤り（--grep では読めないファイルも）。";
 
 // The first line at `indent`, the others at `hanging`.

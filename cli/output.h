@@ -58,4 +58,36 @@ private:
 // or the reader went away, which asked for no more, gives `code`.
 int ExitAfterWriting(int error, int code);
 
+// JSON arrays of one element a line, as Python's json.dumps(indent=2), at
+// the indent of `depth` levels.
+class JsonArray {
+public:
+    explicit JsonArray(Output &out, int depth = 0) : out_(out), depth_(depth) { out_.Append('['); }
+    // Starts the next element; the caller writes it.
+    void Next()
+    {
+        out_.Append(first_ ? "\n" : ",\n");
+        Indent(depth_ + 1);
+        first_ = false;
+    }
+    // The closing bracket, and a line break at the outermost level.
+    void Close()
+    {
+        if (!first_) {
+            out_.Append('\n');
+            Indent(depth_);
+        }
+        out_.Append(depth_ == 0 ? "]\n" : "]");
+    }
+
+private:
+    void Indent(int depth)
+    {
+        for (int i = 0; i < depth; ++i) out_.Append("  ");
+    }
+    Output &out_;
+    int depth_;
+    bool first_ = true;
+};
+
 } // namespace cli

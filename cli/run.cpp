@@ -144,7 +144,12 @@ int Run(const Command &command)
     case Action::Plan:
     case Action::Merge:
     case Action::Contains:
-    case Action::Free: return RunSets(command);
+    case Action::Free:
+    case Action::Intersect:
+    case Action::Compare:
+    case Action::Count:
+    case Action::Reduce:
+    case Action::Hosts: return RunSets(command);
     case Action::Grep: return RunGrep(command);
     case Action::Window: break;
     }

@@ -3,10 +3,12 @@
 #include "calc/plantext.h"
 #include "calc/refusal.h"
 #include "calc/visible.h"
+#include "cli/algebra.h"
 #include "cli/items.h"
 #include "cli/lines.h"
 #include "cli/output.h"
 #include "cli/pages.h"
+#include "cli/setformat.h"
 #include "cli/terminal.h"
 #include "ip/plan.h"
 #include "ip/grammar.h"
@@ -20,8 +22,11 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <span>
+#include <system_error>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -30,8 +35,18 @@ namespace {
 
 class Messages {
 public:
+    Messages() = default;
+    // Sentences kept in `said` rather than written, for a reader that runs
+    // beside another and should not mix its lines with the other's.
+    explicit Messages(std::string &said) : said_(&said) {}
+
     // One line on standard error.
-    void Say(const std::string &sentence) const { WriteInLocale(stderr, "yonamiru: " + sentence + "\n"); }
+    void Say(const std::string &sentence) const
+    {
+        const std::string line = "yonamiru: " + sentence + "\n";
+        if (said_) *said_ += line;
+        else WriteInLocale(stderr, line);
+    }
 
     // An item the grammar refused, named with its line where it comes from
     // standard input or a file (line 0 for an argument).
@@ -47,6 +62,8 @@ public:
     }
 
 private:
+    std::string *said_ = nullptr;
+
     static std::string Where(std::size_t line, std::string_view source)
     {
         return line == 0 ? std::string() : std::string(source) + " " + std::to_string(line) + " 行目: ";
@@ -64,7 +81,8 @@ class SetReader : public ItemSink {
 public:
     SetReader(ip::AddressSet &set, const Messages &messages) : set_(set), messages_(messages) {}
 
-    void FromArguments(bool value) { fromArguments_ = value; }
+    // Where the items come from, as a bad one names it; empty for an argument.
+    void From(std::string source) { source_ = std::move(source); }
     // Takes in what is still gathered; true unless an item was bad.
     bool Complete()
     {
@@ -72,13 +90,21 @@ public:
         return !bad_;
     }
     bool Bad() const { return bad_; }
+    // A part read by a reader of its own joins the set.
+    void Take(ip::AddressSet &part)
+    {
+        Fold();
+        if (set_.Empty()) set_ = std::move(part);
+        else part.ForEachRange([&](const ip::Range &r) { set_.Add(r); });
+        part = ip::AddressSet();
+    }
 
     void Item(std::string_view text, std::size_t line) override
     {
         const auto range = ip::ParseItem(text);
         if (!range) {
             bad_ = true;
-            messages_.BadItem(text, fromArguments_ ? 0 : line, range.Why());
+            messages_.BadItem(text, source_.empty() ? 0 : line, range.Why(), source_);
         } else if (!bad_ && direct_) {
             set_.Add(*range);
         } else if (!bad_) {
@@ -90,7 +116,7 @@ public:
     void Overlong(std::size_t line) override
     {
         bad_ = true;
-        messages_.Overlong(line);
+        messages_.Overlong(source_.empty() ? 0 : line, source_);
     }
 
 private:
@@ -120,23 +146,133 @@ private:
     std::size_t held_ = 0;      // ranges in set_
     std::size_t coalesced_ = 0; // ranges in set_ when it was last coalesced
     bool direct_ = false;       // items go straight into set_
-    bool fromArguments_ = true;
+    std::string source_;
     bool bad_ = false;
 };
+
+// Sources as a bad item's line names them: "標準入力の 3 行目".
+constexpr std::string_view kStandardInput = "標準入力の";
+
+// The bytes `from` to `to` of a file, whole lines, passed item by item.
+int ReadPart(int fd, off_t from, off_t to, ItemSink &sink)
+{
+    std::vector<char> buffer(std::size_t{1} << 17);
+    std::size_t held = 0; // an unfinished line at the buffer's start
+    while (from < to) {
+        if (held == buffer.size()) buffer.resize(buffer.size() * 2);
+        const auto want = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(buffer.size() - held), to - from));
+        const ssize_t n = pread(fd, buffer.data() + held, want, from);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) break;
+        from += n;
+        const std::size_t filled = held + static_cast<std::size_t>(n);
+        const auto *last = static_cast<const char *>(memrchr(buffer.data(), '\n', filled));
+        if (!last) {
+            held = filled;
+            continue;
+        }
+        const auto whole = static_cast<std::size_t>(last - buffer.data()) + 1;
+        ScanItems(std::string_view(buffer.data(), whole), sink);
+        held = filled - whole;
+        std::memmove(buffer.data(), buffer.data() + whole, held);
+    }
+    ScanItems(std::string_view(buffer.data(), held), sink);
+    return 0;
+}
+
+// Just past the first line break at or after `at`, or the end.
+off_t NextLine(int fd, off_t at, off_t end)
+{
+    std::array<char, 4096> chunk;
+    while (at < end) {
+        const ssize_t n = pread(fd, chunk.data(), chunk.size(), at);
+        if (n <= 0) return end;
+        if (const void *newline = std::memchr(chunk.data(), '\n', static_cast<std::size_t>(n)))
+            return at + (static_cast<const char *>(newline) - chunk.data()) + 1;
+        at += n;
+    }
+    return end;
+}
+
+// A regular file of several MiB is read in two halves side by side, cut at
+// a line break, each into a set of its own, which then join the reader's.
+// The second half does not know its lines' numbers, so where either holds a
+// bad item the file is read again, alone, to name each with its line.
+// False where the file is not worth halving (a pipe, or small); else
+// `error` is 0 or a failed read's errno.
+bool ReadInHalves(int fd, SetReader &reader, int &error)
+{
+    constexpr off_t kLeast = off_t{4} << 20;
+    struct stat info {};
+    const off_t start = lseek(fd, 0, SEEK_CUR);
+    if (start < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size - start < kLeast) return false;
+    if (std::thread::hardware_concurrency() < 2) return false;
+    const off_t end = info.st_size;
+    const std::array<off_t, 3> bounds{start, NextLine(fd, start + (end - start) / 2, end), end};
+    std::array<ip::AddressSet, 2> halves;
+    std::array<std::string, 2> unsaid;
+    std::array<int, 2> errors{};
+    std::array<bool, 2> bad{};
+    const auto readHalf = [&](std::size_t h) {
+        const Messages quiet(unsaid[h]);
+        SetReader half(halves[h], quiet);
+        errors[h] = ReadPart(fd, bounds[h], bounds[h + 1], half);
+        bad[h] = !half.Complete();
+    };
+    std::thread other;
+    try {
+        other = std::thread(readHalf, 1);
+    } catch (const std::system_error &) {
+        return false;
+    }
+    readHalf(0);
+    other.join();
+    lseek(fd, end, SEEK_SET);
+    error = errors[0] != 0 ? errors[0] : errors[1];
+    if (error != 0) return true;
+    if (bad[0] || bad[1]) {
+        lseek(fd, start, SEEK_SET);
+        error = ReadItems(fd, reader);
+        return true;
+    }
+    for (ip::AddressSet &half : halves) reader.Take(half);
+    return true;
+}
+
+// One argument's items: its text, or a file's ("@FILE"), or standard
+// input's ("-"); false where the file or standard input cannot be read.
+bool ReadArgument(std::string_view argument, SetReader &reader, const Messages &messages)
+{
+    if (argument != "-" && !argument.starts_with('@')) {
+        reader.From({});
+        ScanItems(argument, reader);
+        return true;
+    }
+    const bool standardInput = argument == "-";
+    const std::string path(argument.substr(1));
+    const std::string source = standardInput ? std::string(kStandardInput) : calc::Quoted(path) + " の";
+    const int fd = standardInput ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        reader.From(source);
+        if (!ReadInHalves(fd, reader, error)) error = ReadItems(fd, reader);
+        if (!standardInput) close(fd);
+    }
+    if (error != 0)
+        messages.Say((standardInput ? std::string("標準入力") : calc::Quoted(path)) + " を読めません: " +
+                     std::strerror(error));
+    return error == 0;
+}
 
 // Reads the arguments and, where asked, standard input into the set;
 // false after a bad item or a failed read, each said.
 bool ReadSet(const std::vector<std::string> &arguments, bool fromInput, SetReader &reader, const Messages &messages)
 {
-    for (const std::string &argument : arguments) ScanItems(argument, reader);
-    if (fromInput) {
-        reader.FromArguments(false);
-        if (const int error = ReadItems(STDIN_FILENO, reader); error != 0) {
-            messages.Say(std::string("標準入力を読めません: ") + std::strerror(error));
-            return false;
-        }
-    }
-    return reader.Complete();
+    bool read = true;
+    for (const std::string &argument : arguments) read = ReadArgument(argument, reader, messages) && read;
+    if (fromInput) read = ReadArgument("-", reader, messages) && read;
+    return reader.Complete() && read;
 }
 
 // The exit code after writing, as ExitAfterWriting gives it.
@@ -144,34 +280,6 @@ int ExitAfterFlush(Output &out, int code)
 {
     out.Flush();
     return ExitAfterWriting(out.Error(), code);
-}
-
-// JSON arrays of one element a line, as Python's json.dumps(indent=2).
-class JsonArray {
-public:
-    explicit JsonArray(Output &out) : out_(out) { out_.Append('['); }
-    // Starts the next element; the caller writes it.
-    void Next()
-    {
-        out_.Append(first_ ? "\n  " : ",\n  ");
-        first_ = false;
-    }
-    void Close() { out_.Append(first_ ? "]\n" : "\n]\n"); }
-
-private:
-    Output &out_;
-    bool first_ = true;
-};
-
-std::optional<ip::Prefix> ReadNetwork(const Command &command, const Messages &messages)
-{
-    const std::string &text = command.items.front();
-    const auto network = ip::ParsePrefix(text);
-    if (!network) {
-        messages.Say(calc::Refusal(text, network.Why()));
-        return std::nullopt;
-    }
-    return *network;
 }
 
 // A file's whole text, or the errno of a failed open or read.
@@ -262,7 +370,7 @@ std::optional<std::vector<ip::Range>> ReadUsed(const Command &command, const Mes
 
 int RunSplit(const Command &command, const Messages &messages)
 {
-    const auto network = ReadNetwork(command, messages);
+    const auto network = ReadNetwork(command.items.front());
     if (!network) return 2;
     const ip::Family family = network->network.family;
     if (command.lengthAsMask && family == ip::Family::V6) {
@@ -280,58 +388,29 @@ int RunSplit(const Command &command, const Messages &messages)
                      std::to_string(network->length) + " より短いので、分けられません。");
         return 2;
     }
+    if (const auto refusal = FormatRefusal(command.format, family == ip::Family::V6)) {
+        messages.Say(*refusal);
+        return 2;
+    }
     Output out(STDOUT_FILENO);
-    std::optional<JsonArray> array;
-    if (command.json) array.emplace(out);
     const ip::uint128 last = split->LastIndex();
+    SetWriter writer(out, command, last == ~ip::uint128{0} ? last : last + 1);
     for (ip::uint128 i = 0;; ++i) {
-        if (array) {
-            array->Next();
-            out.Append('"');
-            out.Append(split->At(i));
-            out.Append('"');
-        } else {
-            out.Append(split->At(i));
-            out.Append('\n');
-        }
+        writer.Add(split->At(i));
         if (i == last || out.Stopped()) break;
     }
-    if (array) array->Close();
+    writer.Close();
     return ExitAfterFlush(out, 0);
 }
 
-int RunMerge(const Command &command, const Messages &messages)
+int RunMerge(const Command &command)
 {
-    ip::AddressSet set;
-    SetReader reader(set, messages);
-    ip::AddressSet excluded;
-    SetReader excludeReader(excluded, messages);
-    const bool read = ReadSet(command.items, command.fromStandardInput, reader, messages);
-    const bool readExcluded = ReadSet(command.exclude, false, excludeReader, messages);
-    if (!read || !readExcluded) return 2;
-    if (!excluded.Empty()) set.Subtract(excluded);
-
-    Output out(STDOUT_FILENO);
-    std::optional<JsonArray> array;
-    if (command.json) array.emplace(out);
-    const auto line = [&](const auto &value) {
-        if (array) {
-            array->Next();
-            out.Append('"');
-            out.Append(value);
-            out.Append('"');
-        } else {
-            out.Append(value);
-            out.Append('\n');
-        }
-    };
-    set.ForEachRange([&](const ip::Range &range) {
-        if (out.Stopped()) return;
-        if (command.ranges) line(range);
-        else ip::ForEachPrefix(range, line);
-    });
-    if (array) array->Close();
-    return ExitAfterFlush(out, 0);
+    std::vector<std::string> items = command.items;
+    if (command.fromStandardInput) items.emplace_back("-");
+    std::vector<ip::AddressSet> sets(2);
+    if (!ReadSets({items, command.exclude}, sets)) return 2;
+    if (!sets[1].Empty()) sets[0].Subtract(sets[1]);
+    return WriteSet(sets[0], command);
 }
 
 // The items of --contains, kept as given until all are checked.
@@ -342,7 +421,7 @@ public:
     {
     }
 
-    void FromArguments(bool value) { fromArguments_ = value; }
+    void From(std::string source) { source_ = std::move(source); }
     bool Bad() const { return bad_; }
     bool AnyOutside() const { return anyOutside_; }
 
@@ -351,7 +430,7 @@ public:
         const auto range = ip::ParseItem(text);
         if (!range) {
             bad_ = true;
-            messages_.BadItem(text, fromArguments_ ? 0 : line, range.Why());
+            messages_.BadItem(text, source_.empty() ? 0 : line, range.Why(), source_);
             return;
         }
         const bool inside = set_.Contains(*range);
@@ -368,7 +447,7 @@ public:
     void Overlong(std::size_t line) override
     {
         bad_ = true;
-        messages_.Overlong(line);
+        messages_.Overlong(source_.empty() ? 0 : line, source_);
     }
 
     template <class Emit>
@@ -386,7 +465,7 @@ private:
     const ip::AddressSet &set_;
     const Messages &messages_;
     bool keepOutside_;
-    bool fromArguments_ = true;
+    std::string source_;
     bool bad_ = false;
     bool anyOutside_ = false;
     std::string texts_; // the kept items' texts one after another
@@ -402,7 +481,7 @@ int RunContains(const Command &command, const Messages &messages)
     ContainsReader reader(set, messages, command.json);
     for (const std::string &argument : command.items) ScanItems(argument, reader);
     if (command.fromStandardInput) {
-        reader.FromArguments(false);
+        reader.From(std::string(kStandardInput));
         if (const int error = ReadItems(STDIN_FILENO, reader); error != 0) {
             messages.Say(std::string("標準入力を読めません: ") + std::strerror(error));
             return 2;
@@ -541,7 +620,7 @@ int RunPlan(const Command &command, const Messages &messages)
             return 2;
         }
     } else {
-        content.network = ReadNetwork(command, messages);
+        content.network = ReadNetwork(command.items.front());
         if (!content.network) return 2;
         content.requests = command.requests;
     }
@@ -577,7 +656,7 @@ int RunPlan(const Command &command, const Messages &messages)
 
 int RunFree(const Command &command, const Messages &messages)
 {
-    const auto network = ReadNetwork(command, messages);
+    const auto network = ReadNetwork(command.items.front());
     if (!network) return 2;
     const auto used = ReadUsed(command, messages);
     if (!used) return 2;
@@ -612,6 +691,66 @@ int RunFree(const Command &command, const Messages &messages)
 
 } // namespace
 
+bool ReadSets(const std::vector<std::vector<std::string>> &groups, std::vector<ip::AddressSet> &sets)
+{
+    std::vector<std::string> said(groups.size());
+    std::vector<char> read(groups.size());
+    const auto readGroup = [&](std::size_t g) {
+        const Messages messages(said[g]);
+        SetReader reader(sets[g], messages);
+        read[g] = ReadSet(groups[g], false, reader, messages);
+    };
+    // Each set beside the others: two files of a million items are read in
+    // the time of one. Where no thread can be started, one after another.
+    std::vector<std::thread> threads;
+    for (std::size_t g = 1; g < groups.size(); ++g) {
+        try {
+            threads.emplace_back(readGroup, g);
+        } catch (const std::system_error &) {
+            readGroup(g);
+        }
+    }
+    readGroup(0);
+    for (std::thread &thread : threads) thread.join();
+    for (const std::string &sentences : said) WriteInLocale(stderr, sentences);
+    return std::all_of(read.begin(), read.end(), [](char r) { return r != 0; });
+}
+
+std::optional<ip::Prefix> ReadNetwork(std::string_view text)
+{
+    const auto network = ip::ParsePrefix(text);
+    if (!network) {
+        Say(calc::Refusal(text, network.Why()));
+        return std::nullopt;
+    }
+    return *network;
+}
+
+void Say(const std::string &sentence)
+{
+    Messages().Say(sentence);
+}
+
+int Finished(Output &out, int code)
+{
+    return ExitAfterFlush(out, code);
+}
+
+int WriteSet(const ip::AddressSet &set, const Command &command)
+{
+    if (const auto refusal = FormatRefusal(command.format, set.Size(ip::Family::V6) != ip::Count())) {
+        Say(*refusal);
+        return 2;
+    }
+    Output out(STDOUT_FILENO);
+    SetWriter writer(out, command, set.PrefixCount(ip::Family::V4) + set.PrefixCount(ip::Family::V6));
+    set.ForEachRange([&](const ip::Range &range) {
+        if (!out.Stopped()) writer.Add(range);
+    });
+    writer.Close();
+    return Finished(out, 0);
+}
+
 int RunSets(const Command &command)
 {
     // A merge allocates and frees buffers of the same few sizes, up to a few
@@ -621,15 +760,24 @@ int RunSets(const Command &command)
     // its earlier copies.
     mallopt(M_MMAP_THRESHOLD, 4 << 20);
     mallopt(M_TRIM_THRESHOLD, 16 << 20);
+    // The readers' threads take their buffers from the one heap too, where a
+    // freed buffer serves the next reader, rather than each keep an arena of
+    // its own that it does not give back.
+    mallopt(M_ARENA_MAX, 1);
     static LargePages largePages;
     std::pmr::set_default_resource(&largePages);
     const Messages messages;
     switch (command.action) {
     case Action::Split: return RunSplit(command, messages);
     case Action::Plan: return RunPlan(command, messages);
-    case Action::Merge: return RunMerge(command, messages);
+    case Action::Merge: return RunMerge(command);
     case Action::Contains: return RunContains(command, messages);
     case Action::Free: return RunFree(command, messages);
+    case Action::Intersect:
+    case Action::Compare:
+    case Action::Count:
+    case Action::Reduce:
+    case Action::Hosts: return RunAlgebra(command);
     default: return 2;
     }
 }

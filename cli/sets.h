@@ -4,14 +4,45 @@
 #pragma once
 
 #include "cli/grammar.h"
+#include "cli/output.h"
+#include "ip/plan.h"
+#include "ip/set.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace cli {
 
-// Runs a command of the actions Split, Plan, Merge and Contains on standard
+// Runs a command of the actions Split, Plan, Merge, Contains and those of
+// RunAlgebra on standard
 // input and output, text in the locale's encoding. Exit codes: 0 done (for
 // Contains: every item inside), 1 a plan that does not fit, an item outside
 // the set or a failed write, 2 a bad input. A bad input writes nothing on
 // standard output. Run calls it, with SIGPIPE already ignored.
 int RunSets(const Command &command);
+
+// Reads each group of arguments into the set of the same index, the groups
+// side by side. An argument is items separated by blanks or commas, "@FILE"
+// for a file's items, or "-" for standard input's. A bad item is said on
+// standard error with its text and where it stands (file and line), and so
+// is a file that cannot be read, in the order of the groups; false then.
+bool ReadSets(const std::vector<std::vector<std::string>> &groups, std::vector<ip::AddressSet> &sets);
+
+// The one network of --split, --plan and --hosts; a text that is none is
+// said on standard error.
+std::optional<ip::Prefix> ReadNetwork(std::string_view text);
+
+// One sentence on standard error, after the program's name.
+void Say(const std::string &sentence);
+
+// The exit code after writing: a failed write is said and gives 1; a reader
+// that went away is no error.
+int Finished(Output &out, int code);
+
+// The set on standard output as the command's --format and --json ask, and
+// the exit code; 2 where the format cannot write it (said).
+int WriteSet(const ip::AddressSet &set, const Command &command);
 
 } // namespace cli

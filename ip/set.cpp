@@ -107,11 +107,29 @@ void SortByFirst(std::pmr::vector<std::pair<uint128, uint128>> &ranges)
     SortByFirst(ranges.data(), ranges.data() + ranges.size(), 120);
 }
 
-// Sorted by first, ranges that overlap or touch become one.
+// The ranges from `sorted` on sorted by first, then merged from the back
+// into the sorted ones before them, in the room they held: linear where a
+// full sort would scatter every range again.
 template <class Value>
-void Coalesce(std::pmr::vector<std::pair<Value, Value>> &ranges)
+void SortTail(std::pmr::vector<std::pair<Value, Value>> &ranges, std::size_t sorted)
 {
-    SortByFirst(ranges);
+    std::pmr::vector<std::pair<Value, Value>> tail(ranges.begin() + static_cast<std::ptrdiff_t>(sorted), ranges.end());
+    SortByFirst(tail);
+    std::size_t i = sorted, j = tail.size(), k = ranges.size();
+    while (j > 0) {
+        if (i > 0 && ranges[i - 1].first > tail[j - 1].first) ranges[--k] = ranges[--i];
+        else ranges[--k] = tail[--j];
+    }
+}
+
+// Ranges that overlap or touch become one; the first `sorted` are already
+// coalesced, and where the rest are fewer only they are sorted.
+template <class Value>
+void Coalesce(std::pmr::vector<std::pair<Value, Value>> &ranges, std::size_t sorted)
+{
+    if (sorted == ranges.size()) return;
+    if (sorted > 0 && ranges.size() - sorted <= sorted) SortTail(ranges, sorted);
+    else SortByFirst(ranges);
     std::size_t kept = 0;
     for (std::size_t i = 0; i < ranges.size(); ++i) {
         const auto r = ranges[i];
@@ -152,6 +170,23 @@ std::pmr::vector<std::pair<Value, Value>> Difference(const std::pmr::vector<std:
     return out;
 }
 
+// Both coalesced; the parts in both.
+template <class Value>
+std::pmr::vector<std::pair<Value, Value>> Intersection(const std::pmr::vector<std::pair<Value, Value>> &a,
+                                                       const std::pmr::vector<std::pair<Value, Value>> &b)
+{
+    std::pmr::vector<std::pair<Value, Value>> out;
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const Value first = std::max(a[i].first, b[j].first);
+        const Value last = std::min(a[i].second, b[j].second);
+        if (first <= last) out.emplace_back(first, last);
+        if (a[i].second < b[j].second) ++i;
+        else ++j;
+    }
+    return out;
+}
+
 // Coalesced: the one range that starts at or before first must reach last.
 template <class Value>
 bool Covers(const std::pmr::vector<std::pair<Value, Value>> &ranges, Value first, Value last)
@@ -185,11 +220,13 @@ void AddressSet::Add(const Range &range)
         // Ranges added in order and apart keep the set coalesced.
         if (normal_ && !v4_.empty() && (first <= v4_.back().second || first - v4_.back().second == 1)) normal_ = false;
         v4_.emplace_back(first, last);
+        if (normal_) sorted4_ = v4_.size();
     } else {
         if (normal_ && !v6_.empty() &&
             (range.first.value <= v6_.back().second || range.first.value - v6_.back().second == 1))
             normal_ = false;
         v6_.emplace_back(range.first.value, range.last.value);
+        if (normal_) sorted6_ = v6_.size();
     }
 }
 
@@ -199,6 +236,49 @@ void AddressSet::Subtract(const AddressSet &other)
     other.Normalize();
     if (!other.v4_.empty()) v4_ = Difference(v4_, other.v4_);
     if (!other.v6_.empty()) v6_ = Difference(v6_, other.v6_);
+    sorted4_ = v4_.size();
+    sorted6_ = v6_.size();
+}
+
+void AddressSet::Intersect(const AddressSet &other)
+{
+    Normalize();
+    other.Normalize();
+    v4_ = Intersection(v4_, other.v4_);
+    v6_ = Intersection(v6_, other.v6_);
+    sorted4_ = v4_.size();
+    sorted6_ = v6_.size();
+}
+
+bool operator==(const AddressSet &a, const AddressSet &b)
+{
+    a.Normalize();
+    b.Normalize();
+    return a.v4_ == b.v4_ && a.v6_ == b.v6_;
+}
+
+Count AddressSet::Size(Family family) const
+{
+    Normalize();
+    Count size;
+    // Each range's count less one, and the ones apart: the whole IPv6 space
+    // less one is the largest that fits 128 bits.
+    if (family == Family::V4) {
+        for (const V4Range &r : v4_) size += Count(uint128{r.second} - r.first + 1);
+    } else {
+        for (const V6Range &r : v6_) size += Count(r.second - r.first);
+        size += Count(v6_.size());
+    }
+    return size;
+}
+
+std::size_t AddressSet::PrefixCount(Family family) const
+{
+    std::size_t count = 0;
+    ForEachRange([&](const Range &range) {
+        if (range.first.family == family) ForEachPrefix(range, [&](const Prefix &) { ++count; });
+    });
+    return count;
 }
 
 bool AddressSet::Contains(const Range &range) const
@@ -217,8 +297,10 @@ bool AddressSet::Empty() const
 void AddressSet::Normalize() const
 {
     if (normal_) return;
-    Coalesce(v4_);
-    Coalesce(v6_);
+    Coalesce(v4_, sorted4_);
+    Coalesce(v6_, sorted6_);
+    sorted4_ = v4_.size();
+    sorted6_ = v6_.size();
     normal_ = true;
 }
 

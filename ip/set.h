@@ -2,8 +2,10 @@
 // ranges out.
 #pragma once
 
+#include "ip/count.h"
 #include "ip/prefix.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory_resource>
 #include <optional>
@@ -42,9 +44,18 @@ public:
     void Add(const Range &range);
     // Takes the addresses of other out of this set.
     void Subtract(const AddressSet &other);
+    // Keeps the addresses that other holds too.
+    void Intersect(const AddressSet &other);
     // Whether every address of the range is in the set.
     bool Contains(const Range &range) const;
     bool Empty() const;
+    // The same addresses, however they were added.
+    friend bool operator==(const AddressSet &a, const AddressSet &b);
+
+    // The addresses of the family in the set, 0 to 2^128.
+    Count Size(Family family) const;
+    // The fewest prefixes that are exactly the set's addresses of the family.
+    std::size_t PrefixCount(Family family) const;
 
     // The set as disjoint ranges that no two could be joined, IPv4 first,
     // each family ascending; calls emit(const Range &) for each.
@@ -57,6 +68,8 @@ private:
     using V6Range = std::pair<uint128, uint128>;
     mutable std::pmr::vector<V4Range> v4_;
     mutable std::pmr::vector<V6Range> v6_;
+    mutable std::size_t sorted4_ = 0; // the leading ranges already coalesced
+    mutable std::size_t sorted6_ = 0;
     mutable bool normal_ = true;
 };
 

@@ -14,6 +14,7 @@ run_packages+=(qt6-translations-l10n)  # Qt's own texts in Japanese
 test_packages+=(xclip locales)  # real-window results through the clipboard; start-up messages in Japanese locales
 test_packages+=(weston qt6-wayland python3-pyatspi dbus-daemon at-spi2-core)  # the window under a Wayland compositor
 test_packages+=(libxtst-dev)  # key-to-pixels benchmark
+test_packages+=(iprange ipcalc-ng prips nftables ipset)  # bench/sets' peers, and what loads the output of --format
 test_packages+=(grepcidr time)  # --grep beside grepcidr, peak memory from /usr/bin/time (bench/grep)
 test_packages+=(shared-mime-info libglib2.0-bin)  # the plan files' MIME type compiled and looked up
 

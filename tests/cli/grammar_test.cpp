@@ -43,7 +43,12 @@ std::string Describe(const cli::Command &command)
     if (!command.set.empty()) text += " set " + command.set;
     for (const auto &item : command.items) text += " item " + item;
     for (const auto &item : command.exclude) text += " exclude " + item;
-    if (command.ranges) text += " ranges";
+    if (command.format == cli::SetFormat::Range) text += " ranges";
+    if (command.format >= cli::SetFormat::Nft) {
+        text += command.format == cli::SetFormat::Nft ? " nft" : command.format == cli::SetFormat::Ipset ? " ipset" : " cisco";
+        if (!command.formatName.empty()) text += ":" + command.formatName;
+    }
+    if (command.budget != 0) text += " budget " + std::to_string(command.budget);
     if (!command.planFile.empty()) text += " file " + command.planFile;
     for (const auto &set : command.used) text += " used " + set;
     if (command.freeLength) text += " free /" + std::to_string(*command.freeLength);
@@ -61,6 +66,11 @@ constexpr int kSplit = static_cast<int>(Action::Split);
 constexpr int kPlan = static_cast<int>(Action::Plan);
 constexpr int kMerge = static_cast<int>(Action::Merge);
 constexpr int kContains = static_cast<int>(Action::Contains);
+constexpr int kIntersect = static_cast<int>(Action::Intersect);
+constexpr int kCompare = static_cast<int>(Action::Compare);
+constexpr int kCount = static_cast<int>(Action::Count);
+constexpr int kReduce = static_cast<int>(Action::Reduce);
+constexpr int kHosts = static_cast<int>(Action::Hosts);
 constexpr int kFree = static_cast<int>(Action::Free);
 constexpr int kGrep = static_cast<int>(Action::Grep);
 
@@ -119,6 +129,16 @@ TEST(ReadCommand, ReadsEachForm)
          Expected(kContains, " set 10.0.0.0/8 item 10.1.2.3 item 192.0.2.1")},
         {{"--contains", "10.0.0.0/8,192.168.0.0/16", "-", "--json"},
          Expected(kContains, " stdin json set 10.0.0.0/8,192.168.0.0/16")},
+        {{"--intersect", "10.0.0.0/8", "@list.txt"}, Expected(kIntersect, " item 10.0.0.0/8 item @list.txt")},
+        {{"--compare", "-", "@b", "--ranges", "--json"}, Expected(kCompare, " json item - item @b ranges")},
+        {{"--count"}, Expected(kCount, " item -")},
+        {{"--reduce", "100", "@list.txt", "--format", "cisco"}, Expected(kReduce, " item @list.txt cisco budget 100")},
+        {{"--reduce=99999999999999999999999", "-"}, Expected(kReduce, " item - budget 18446744073709551615")},
+        {{"--hosts", "192.0.2.0/29", "--json"}, Expected(kHosts, " json item 192.0.2.0/29")},
+        {{"--merge", "--format=nft", "10.0.0.0/8"}, Expected(kMerge, " item 10.0.0.0/8 nft:yonamiru")},
+        {{"--format", "ipset:block_4", "10.0.0.0/8"}, Expected(kMerge, " item 10.0.0.0/8 ipset:block_4")},
+        {{"--split", "26", "10.0.0.0/24", "--format", "range"}, Expected(kSplit, " length 26 item 10.0.0.0/24 ranges")},
+        {{"--merge", "--exclude", "-", "10.0.0.0/8"}, Expected(kMerge, " item 10.0.0.0/8 exclude -")},
         {{"--plan", "5", "10.0.0.0/22", "--used", "10.0.0.0/24,10.0.1.0/26", "--used=-"},
          Expected(kPlan, " request =5 item 10.0.0.0/22 used 10.0.0.0/24,10.0.1.0/26 used -")},
         {{"--plan", "@plan.txt", "--used", "@used.txt"}, Expected(kPlan, " file plan.txt used @used.txt")},
@@ -230,6 +250,21 @@ TEST(ReadCommand, RefusesNamingWhatItRefuses)
         {{"--print", "10.0.0.1", "--split", "26"}, "'--print' と '--split' は一緒に使えません"},
         {{"--merge", "--contains", "10.0.0.0/8", "10.0.0.1"}, "'--merge' と '--contains'"},
         {{"--plan", "5", "--split", "26", "10.0.0.0/24"}, "'--plan' と '--split'"},
+        {{"--plan", "26", "10.0.0.0/24", "--ranges"}, "'--ranges' は --merge、--split"},
+        {{"--contains", "10.0.0.0/8", "10.0.0.1", "--exclude", "10.0.0.0/9"}, "'--exclude' は --merge と使います"},
+        {{"--json", "10.0.0.1"}, "'--json' は --print"},
+        {{"--intersect", "10.0.0.0/8"}, "--intersect には二つの集合が要ります（'10.0.0.0/8' ではなく）"},
+        {{"--compare", "-", "-"}, "標準入力 '-' から読める集合は一つだけです"},
+        {{"--merge", "--exclude", "-"}, "標準入力 '-' から読める集合は一つだけです"},
+        {{"--contains", "-", "-"}, "標準入力 '-' から読める集合は一つだけです"},
+        {{"--reduce", "0", "10.0.0.0/8"}, "'0' は CIDR の数ではありません"},
+        {{"--reduce", "-3", "10.0.0.0/8"}, "'-3' は CIDR の数ではありません"},
+        {{"--hosts"}, "--hosts には一つのネットワークが要ります"},
+        {{"--format", "nft:a b", "10.0.0.0/8"}, "'a b' は集合の名前にできません"},
+        {{"--format", "ipset:", "10.0.0.0/8"}, "'' は集合の名前にできません"},
+        {{"--format", "yaml"}, "'yaml' は出力の形式ではありません"},
+        {{"--count", "--format", "range"}, "'--format' は --merge、--split、--intersect、--compare、--reduce と使います"},
+        {{"--intersect", "a", "b", "--exclude", "c"}, "'--exclude' は --merge と使います"},
         {{"--free", "10.0.0.0/8", "--plan", "5"}, "'--free' と '--plan'"},
         {{"--merge", "--used", "10.0.0.0/8"}, "'--used' は --plan か --free と使います"},
         {{"--used", "10.0.0.0/8", "10.0.0.1"}, "'--used' は --plan か --free"},
@@ -240,9 +275,6 @@ TEST(ReadCommand, RefusesNamingWhatItRefuses)
         {{"--free", "10.0.0.0/8", "10.0.0.0/9"}, "--free には一つのネットワーク"},
         {{"--plan", "@"}, "--plan @ の後には計画ファイルの名前"},
         {{"--plan", "@p.txt", "10.0.0.0/8"}, "ネットワークをファイルから読みます（'10.0.0.0/8'"},
-        {{"--split", "26", "10.0.0.0/24", "--ranges"}, "'--ranges' は --merge と使います"},
-        {{"--contains", "10.0.0.0/8", "10.0.0.1", "--exclude", "10.0.0.0/9"}, "'--exclude' は --merge と使います"},
-        {{"--json", "10.0.0.1"}, "'--json' は --print"},
         {{"--planner", "--print", "10.0.0.1"}, "'--planner' と '--print' は一緒に使えません"},
         {{"--planner", "10.0.0.0/24", "10.0.1.0/24"}, "--planner には一つのネットワークか計画ファイル"},
         {{"--planner=10.0.0.0/24"}, "'--planner' は値を取りません"},

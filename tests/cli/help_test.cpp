@@ -58,7 +58,8 @@ TEST(HelpText, ListsEveryFormWithinTheWidth)
         }
         for (const char *named :
              {"使い方", "--print", "-p,", "--json", "--color", "--split", "--plan", "--merge", "--ranges", "--exclude",
-              "--contains", "--help", "--version", "-platform", "NO_COLOR", "A.B.C.D M.M.M.M", "255.255.255.0",
+              "--contains", "--intersect", "--compare", "--count", "--reduce", "--hosts", "--format", "nft", "ipset",
+              "cisco", "@", "--help", "--version", "-platform", "NO_COLOR", "A.B.C.D M.M.M.M", "255.255.255.0",
               "終了コード", "IPv6"})
             EXPECT_NE(help.find(named), std::string::npos) << named << " in " << columns;
         EXPECT_EQ(help.find("\u00a0"), std::string::npos);

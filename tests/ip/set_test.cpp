@@ -1,3 +1,5 @@
+#include "ip/plan.h"
+#include "ip/reduce.h"
 #include "ip/set.h"
 #include "ip/grammar.h"
 
@@ -6,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <random>
 #include <utility>
 #include <string>
@@ -291,6 +294,139 @@ TEST(Split, RefusesLengthsOutsideTheNetworkAndFamily)
     EXPECT_FALSE(ip::Split::Of(*ip::ParsePrefix("10.0.0.0/24"), 33));
     EXPECT_FALSE(ip::Split::Of(*ip::ParsePrefix("::/0"), 129));
     EXPECT_FALSE(ip::Split::Of(*ip::ParsePrefix("::/0"), -1));
+}
+
+
+
+TEST(AddressSet, IntersectKeepsWhatBothHold)
+{
+    const struct {
+        ip::AddressSet a, b;
+        std::vector<std::string> both;
+    } cases[] = {
+        {SetOf({"10.0.0.0/8", "2001:db8::/64"}), SetOf({"10.1.0.0-10.1.0.9", "2001:db8::/32", "192.0.2.1"}),
+         {"10.1.0.0/29", "10.1.0.8/31", "2001:db8::/64"}},
+        {SetOf({"10.0.0.0/8"}), SetOf({"11.0.0.0/8"}), {}},
+        {SetOf({"10.0.0.0/24"}), SetOf({"10.0.0.255-10.0.1.0"}), {"10.0.0.255/32"}},
+        {SetOf({"0.0.0.0/0", "::/0"}), SetOf({"255.255.255.255", "::"}), {"255.255.255.255/32", "::/128"}},
+        // Many small pieces of one range against one another's gaps.
+        {SetOf({"10.0.0.0/30", "10.0.0.8/30", "10.0.0.16/30"}), SetOf({"10.0.0.2-10.0.0.17"}),
+         {"10.0.0.2/31", "10.0.0.8/30", "10.0.0.16/31"}},
+        {SetOf({"10.0.0.0/8"}), ip::AddressSet(), {}},
+    };
+    for (const auto &c : cases) {
+        ip::AddressSet a = c.a;
+        a.Intersect(c.b);
+        EXPECT_EQ(PrefixesOf(a), c.both);
+        ip::AddressSet b = c.b;
+        b.Intersect(c.a);
+        EXPECT_EQ(PrefixesOf(b), c.both);
+    }
+}
+
+TEST(AddressSet, EqualWhenTheAddressesAre)
+{
+    EXPECT_EQ(SetOf({"10.0.0.0/24", "10.0.1.0/24"}), SetOf({"10.0.0.0/23"}));
+    EXPECT_EQ(SetOf({"2001:db8::/33", "10.0.0.0-10.0.0.9", "2001:db8:8000::/33"}),
+              SetOf({"10.0.0.0/29", "10.0.0.8/31", "2001:db8::/32"}));
+    EXPECT_EQ(ip::AddressSet(), ip::AddressSet());
+    EXPECT_FALSE(SetOf({"10.0.0.0/23"}) == SetOf({"10.0.0.0/24"}));
+    EXPECT_FALSE(SetOf({"10.0.0.1"}) == SetOf({"::a00:1"}));
+    EXPECT_FALSE(SetOf({"0.0.0.0/0"}) == ip::AddressSet());
+}
+
+TEST(AddressSet, CountsAddressesAndPrefixesOfEachFamily)
+{
+    const struct {
+        ip::AddressSet set;
+        std::string v4, v6;
+        std::size_t prefixes4, prefixes6;
+    } cases[] = {
+        {SetOf({"10.0.0.0/8", "192.0.2.1", "10.0.0.0/9"}), "16777217", "0", 2, 0},
+        {SetOf({"0.0.0.0/0"}), "4294967296", "0", 1, 0},
+        {SetOf({"::/0"}), "0", "340282366920938463463374607431768211456", 0, 1},
+        {SetOf({"::/1", "8000::-ffff:ffff:ffff:ffff:ffff:ffff:ffff:fffe"}), "0",
+         "340282366920938463463374607431768211455", 0, 128},
+        {SetOf({"10.0.0.3-10.0.1.17", "2001:db8::/127", "2001:db8::5"}), "271", "3", 9, 2},
+        {ip::AddressSet(), "0", "0", 0, 0},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.set.Size(ip::Family::V4).Decimal(), c.v4);
+        EXPECT_EQ(c.set.Size(ip::Family::V6).Decimal(), c.v6);
+        EXPECT_EQ(c.set.PrefixCount(ip::Family::V4), c.prefixes4);
+        EXPECT_EQ(c.set.PrefixCount(ip::Family::V6), c.prefixes6);
+    }
+}
+
+TEST(Count, AddsSubtractsComparesAndWritesPastTwoTo128)
+{
+    const ip::Count whole = ip::Count::PowerOfTwo(128);
+    EXPECT_EQ(whole.Decimal(), "340282366920938463463374607431768211456");
+    EXPECT_EQ(whole.Exponent(), 128);
+    EXPECT_EQ((whole + ip::Count(~ip::uint128{0})).Decimal(), "680564733841876926926749214863536422911");
+    EXPECT_EQ((whole - ip::Count(1)).Decimal(), "340282366920938463463374607431768211455");
+    EXPECT_EQ((whole - ip::Count(1)).Exponent(), std::nullopt);
+    EXPECT_LT(ip::Count(~ip::uint128{0}), whole);
+    EXPECT_GT(whole + ip::Count(1), whole);
+    EXPECT_EQ(ip::Count().Decimal(), "0");
+    EXPECT_EQ(ip::Count().Exponent(), std::nullopt);
+    EXPECT_EQ(ip::Count(1).Exponent(), 0);
+    EXPECT_EQ(ip::Count(uint64_t{1} << 40).Exponent(), 40);
+    EXPECT_EQ((ip::Count(2) + ip::Count(1)).Exponent(), std::nullopt);
+    EXPECT_EQ(ip::Count::PowerOfTwo(129).Decimal(), "680564733841876926926749214863536422912");
+}
+
+TEST(HostRange, CountsAsTheReportDoes)
+{
+    const struct {
+        const char *network, *first, *last;
+    } cases[] = {
+        {"192.0.2.0/29", "192.0.2.1", "192.0.2.6"},
+        {"192.0.2.7/31", "192.0.2.6", "192.0.2.7"},
+        {"192.0.2.7/32", "192.0.2.7", "192.0.2.7"},
+        {"0.0.0.0/0", "0.0.0.1", "255.255.255.254"},
+        {"2001:db8::/127", "2001:db8::", "2001:db8::1"},
+        {"::/0", "::", "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff"},
+    };
+    for (const auto &c : cases) {
+        const ip::Range hosts = ip::HostRange(*ip::ParsePrefix(c.network));
+        EXPECT_EQ(ip::Format(hosts), std::string(c.first) + "-" + c.last) << c.network;
+    }
+}
+
+TEST(Reduce, CoversWithTheFewestAddedAddresses)
+{
+    const struct {
+        ip::AddressSet set;
+        std::size_t budget;
+        std::vector<std::string> cover;
+        std::string added;
+    } cases[] = {
+        {SetOf({"10.0.0.0/24", "10.0.2.0/24", "10.0.4.0/24"}), 2, {"10.0.0.0/22", "10.0.4.0/24"}, "512"},
+        {SetOf({"10.0.0.0/24", "10.0.2.0/24", "10.0.4.0/24"}), 1, {"10.0.0.0/21"}, "1280"},
+        {SetOf({"10.0.0.0/24", "10.0.2.0/24", "10.0.4.0/24"}), 3, {"10.0.0.0/24", "10.0.2.0/24", "10.0.4.0/24"}, "0"},
+        // Joining the cheapest neighbours first would end at 42 added.
+        {SetOf({"10.0.0.0/31", "10.0.0.9", "10.0.0.24", "10.0.0.30/31", "10.0.0.44/30", "10.0.0.53-10.0.0.56"}), 3,
+         {"10.0.0.0/27", "10.0.0.44/30", "10.0.0.48/28"}, "38"},
+        // The best share of the budget between two halves is not the first
+        // that betters a smaller budget: 24 added with that one.
+        {SetOf({"10.0.0.7", "10.0.0.8/29", "10.0.0.30", "10.0.0.50", "10.0.0.53-10.0.0.54"}), 3,
+         {"10.0.0.0/28", "10.0.0.30/32", "10.0.0.48/29"}, "12"},
+        // The budget goes where it saves the most: IPv6's far halves cost more.
+        {SetOf({"10.0.0.0/24", "10.0.3.0/24", "2001:db8::/33", "2001:db8:c000::/34"}), 3,
+         {"10.0.0.0/22", "2001:db8::/33", "2001:db8:c000::/34"}, "512"},
+        {SetOf({"0.0.0.1", "255.255.255.255"}), 1, {"0.0.0.0/0"}, "4294967294"},
+        {SetOf({"::1", "ffff::"}), 1, {"::/0"}, "340282366920938463463374607431768211454"},
+        {ip::AddressSet(), 0, {}, "0"},
+    };
+    for (const auto &c : cases) {
+        const auto reduced = ip::Reduce(c.set, c.budget);
+        ASSERT_TRUE(reduced.has_value());
+        EXPECT_EQ(PrefixesOf(reduced->cover), c.cover);
+        EXPECT_EQ(reduced->added.Decimal(), c.added);
+    }
+    EXPECT_FALSE(ip::Reduce(SetOf({"10.0.0.0/24", "2001:db8::/32"}), 1).has_value());
+    EXPECT_FALSE(ip::Reduce(SetOf({"10.0.0.0/24"}), 0).has_value());
 }
 
 } // namespace

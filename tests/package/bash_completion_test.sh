@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The bash completion offers every option the help lists, the values of
-# --color, file names after the @ of --plan and --used, and nothing where a
-# value of the user's own is due.
+# --color and --format, file names after @ (also the @ of --plan and
+# --used), and nothing where a value of the user's own is due.
 #   bash_completion_test.sh COMPLETION PROGRAM
 set -uo pipefail
 completion=$1
@@ -26,6 +26,12 @@ done
 [ "$(complete_line yonamiru --pr)" = --print ] || fail "--pr: $(complete_line yonamiru --pr)"
 [ "$(complete_line yonamiru --color=a)" = "auto always" ] || fail "--color=a: $(complete_line yonamiru --color=a)"
 [ "$(complete_line yonamiru -platform o)" = offscreen ] || fail "-platform o: $(complete_line yonamiru -platform o)"
+[ "$(complete_line yonamiru --format n)" = "nft nft:" ] || fail "--format n: $(complete_line yonamiru --format n)"
+[ "$(complete_line yonamiru --format=ips)" = "ipset ipset:" ] || fail "--format=ips: $(complete_line yonamiru --format=ips)"
+[ -z "$(complete_line yonamiru --reduce -)" ] || fail "--reduce's count: $(complete_line yonamiru --reduce -)"
+list=$(mktemp /tmp/yonamiru-completion.XXXXXX)
+[ "$(complete_line yonamiru --count "@${list%.*}")" = "@$list" ] || fail "@file: $(complete_line yonamiru --count "@${list%.*}")"
+rm -f "$list"
 [ -z "$(complete_line yonamiru --split -)" ] || fail "--split's length: $(complete_line yonamiru --split -)"
 [ -z "$(complete_line yonamiru --free 10.0.0.0/8 --length -)" ] || fail "--length: $(complete_line yonamiru --length -)"
 files=$(mktemp -d)

@@ -1,0 +1,44 @@
+// A set written as --format asks: prefixes or ranges one a line (or as a
+// JSON array), an nftables set, ipset restore's input, or a Cisco standard
+// access list. Written as it comes, so that a split of billions streams.
+#pragma once
+
+#include "cli/grammar.h"
+#include "cli/output.h"
+#include "ip/set.h"
+
+#include <optional>
+#include <string>
+
+namespace cli {
+
+// Why the format cannot write a set that holds IPv6 addresses, if it cannot.
+std::optional<std::string> FormatRefusal(SetFormat format, bool holdsV6);
+
+class SetWriter {
+public:
+    // `prefixes` is how many will come, for a format that declares its size;
+    // a JSON array is written at the indent of `jsonDepth` levels.
+    SetWriter(Output &out, const Command &command, ip::uint128 prefixes, int jsonDepth = 0);
+    SetWriter(const SetWriter &) = delete;
+    SetWriter &operator=(const SetWriter &) = delete;
+
+    // IPv4 first, each family ascending and disjoint.
+    void Add(const ip::Range &range);
+    void Add(const ip::Prefix &prefix);
+    // What closes the set; nothing more is added after.
+    void Close();
+
+private:
+    void Element(const ip::Prefix &prefix);
+    // "NAME_v4" or "NAME_v6".
+    void SetName(ip::Family family);
+
+    Output &out_;
+    SetFormat format_;
+    std::string name_;
+    std::optional<JsonArray> array_;
+    std::optional<ip::Family> open_; // the family whose nftables elements are being written
+};
+
+} // namespace cli

@@ -1,0 +1,290 @@
+#!/usr/bin/env bash
+# --intersect, --compare, --count, --reduce, --hosts and --format as a user
+# runs them: each form's output and exit code, sets as items, @FILE and -,
+# bad items named with file and line and nothing on standard output, JSON
+# read back by Python, the firewall formats loaded by nft and ipset where
+# they can run (ipset in a network namespace of its own, never the
+# machine's), and ::/0's hosts cut short by a closed pipe.
+#   algebra_test.sh PROGRAM
+set -uo pipefail
+program=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+failures=0
+fail() { echo "FAIL [$*]" >&2; failures=$((failures + 1)); }
+
+: >"$work/in"
+run() {
+  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=nosuch LC_ALL=C.UTF-8 "$program" "$@" \
+    >"$work/out" 2>"$work/err" <"$work/in"
+  status=$?
+}
+
+# expect NAME STATUS EXPECTED_OUTPUT ARGUMENTS...: the exit code and the
+# whole of standard output; nothing on standard error where the code is 0,
+# unless NOTED is set (--reduce says what it added).
+expect() {
+  local name=$1 want=$2 output=$3
+  shift 3
+  run "$@"
+  ((status == want)) || fail "$name: exit $status, not $want: $(cat "$work/err")"
+  [ "$(cat "$work/out")" = "$output" ] || fail "$name: output
+$(cat "$work/out")
+not
+$output"
+  if ((want == 0)) && [ -z "${NOTED-}" ]; then [ ! -s "$work/err" ] || fail "$name: wrote to standard error: $(cat "$work/err")"; fi
+}
+
+# A refusal: the code, nothing on standard output, one line on standard
+# error naming the text.
+refused() {
+  local name=$1 want=$2 names=$3
+  shift 3
+  run "$@"
+  ((status == want)) || fail "$name: exit $status, not $want"
+  [ ! -s "$work/out" ] || fail "$name: wrote to standard output: $(head -c 300 "$work/out")"
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$name: not one line on standard error: $(cat "$work/err")"
+  grep -qF -- "$names" "$work/err" || fail "$name: the message does not name '$names': $(cat "$work/err")"
+}
+
+printf '# ours\n10.0.0.0/24 10.0.1.0/25\n\n2001:db8::/48 # lab\n' >"$work/ours.txt"
+printf '10.0.0.0/8\n# fine\n10.1.2.3/40\n' >"$work/bad.txt"
+
+# --- intersect
+expect "intersect" 0 "10.1.0.0/29
+10.1.0.8/31
+2001:db8::/64" --intersect 10.0.0.0/8,2001:db8::/64 10.1.0.0-10.1.0.9,2001:db8::/32,192.0.2.1
+expect "intersect nothing" 0 "" --intersect 10.0.0.0/8 11.0.0.0/8
+expect "intersect in one address" 0 "10.0.0.255/32" --intersect 10.0.0.0/24 10.0.0.255-10.0.1.0
+expect "intersect a file" 0 "10.0.0.128/25
+10.0.1.0/25" --intersect @"$work/ours.txt" 10.0.0.128-10.0.1.255
+printf '10.0.0.0/30\n' >"$work/in"
+expect "intersect standard input" 0 "10.0.0.2/31" - 10.0.0.2-10.0.0.9 --intersect
+: >"$work/in"
+expect "intersect ranges" 0 "10.1.0.0-10.1.0.9" --intersect --ranges 10.0.0.0/8 10.1.0.0-10.1.0.9
+refused "intersect a bad line of a file" 2 "bad.txt' の 3 行目: '10.1.2.3/40'" --intersect @"$work/bad.txt" 10.0.0.0/8
+refused "intersect a missing file" 2 "nosuch.txt' を読めません" --intersect @"$work/nosuch.txt" 10.0.0.0/8
+refused "intersect a bad item" 2 "'10.0.0.0/33'" --intersect 10.0.0.0/8 11.0.0.0/8,10.0.0.0/33
+refused "intersect one set" 2 "--intersect には二つの集合が要ります" --intersect 10.0.0.0/8
+refused "intersect twice standard input" 2 "一つだけ" --intersect - -
+printf '10.0.0.0/8\n' >"$work/ours8.txt"
+expect "contains within a file's set" 1 "10.1.2.3" --contains @"$work/ours8.txt" 10.1.2.3 11.0.0.1
+# A bad item in each set: both named, in the order given.
+run --intersect 10.0.0.0/8,x y
+((status == 2)) && [ "$(sed -n 1p "$work/err" | grep -c "'x'")" -eq 1 ] && [ "$(sed -n 2p "$work/err" | grep -c "'y'")" -eq 1 ] &&
+  [ ! -s "$work/out" ] || fail "two bad sets: $(cat "$work/err")"
+
+# A file of some MiB is read in halves side by side: the same set as through
+# a pipe, and a bad item in the second half still named with its line.
+# Every other address, so that a line lost would show.
+awk 'BEGIN { for (i = 0; i < 400000; i++) { v = 2 * i + 1; printf "10.%d.%d.%d\n", int(v / 65536), int(v / 256) % 256, v % 256 } }' >"$work/large.txt"
+[ "$(wc -c <"$work/large.txt")" -gt $((4 << 20)) ] || fail "large.txt is not large: $(wc -c <"$work/large.txt")"
+cat "$work/large.txt" | env LC_ALL=C.UTF-8 "$program" --merge >"$work/piped"
+expect "a large file" 0 "$(cat "$work/piped")" --merge @"$work/large.txt"
+sed -i '399990s/.*/10.0.0.0\/99/' "$work/large.txt"
+refused "a large file's bad line" 2 "large.txt' の 399990 行目: '10.0.0.0/99'" --count @"$work/large.txt"
+
+# --- compare
+expect "compare" 1 "A だけ
+10.0.1.128/25
+
+B だけ
+なし" --compare 10.0.0.0/23 10.0.0.0/24,10.0.1.0/25
+expect "compare the same, written otherwise" 0 "A だけ
+なし
+
+B だけ
+なし" --compare 10.0.0.0/23,2001:db8::/32 2001:db8::-2001:db8:ffff:ffff:ffff:ffff:ffff:ffff,10.0.1.0/24,10.0.0.0/24
+expect "compare both ways" 1 "A だけ
+192.0.2.0-192.0.2.4
+
+B だけ
+2001:db8::1-2001:db8::1" --compare --ranges 10.0.0.0/8,192.0.2.0-192.0.2.4 10.0.0.0/8,2001:db8::1
+refused "compare a bad file line" 2 "bad.txt' の 3 行目" --compare 10.0.0.0/8 @"$work/bad.txt"
+
+# --- count
+expect "count" 0 "IPv4 アドレス数  16777217
+IPv6 アドレス数  340282366920938463463374607431768211456 (2^128)
+CIDR 数          3" --count 10.0.0.0/8,192.0.2.1,::/0,2001:db8::/32
+expect "count overlapping items once" 0 "IPv4 アドレス数  512 (2^9)
+IPv6 アドレス数  0
+CIDR 数          1" --count 10.0.0.0/24,10.0.0.128/25,10.0.1.0/24
+printf '2001:db8::/127\n2001:db8::5\n' >"$work/in"
+expect "count standard input" 0 "IPv4 アドレス数  0
+IPv6 アドレス数  3
+CIDR 数          2" --count
+: >"$work/in"
+refused "count a bad item" 2 "'10.0.0.0/8/8'" --count 10.0.0.0/8/8
+
+# --- reduce: the fewest added addresses, said on standard error
+NOTED=1 expect "reduce" 0 "10.0.0.0/22
+10.0.4.0/24" --reduce 2 10.0.0.0/24,10.0.2.0/24,10.0.4.0/24
+grep -qF "2 個の CIDR で覆い、集合にないアドレスを 512 個加えました" "$work/err" || fail "reduce: added unsaid: $(cat "$work/err")"
+# Not a greedy fold: joining, again and again, the neighbours whose join
+# adds the fewest addresses ends here with 42 added; the optimum adds 38.
+NOTED=1 expect "reduce exactly" 0 "10.0.0.0/27
+10.0.0.44/30
+10.0.0.48/28" --reduce 3 10.0.0.0/31,10.0.0.9,10.0.0.24,10.0.0.30/31,10.0.0.44/30,10.0.0.53-10.0.0.56
+grep -qF "38 個" "$work/err" || fail "reduce exactly: $(cat "$work/err")"
+NOTED=1 expect "reduce within budget" 0 "10.0.0.0/24
+10.0.2.0/24" --reduce 5 10.0.0.0/24,10.0.2.0/24
+grep -qF "集合にないアドレスを 0 個" "$work/err" || fail "reduce within budget: $(cat "$work/err")"
+NOTED=1 expect "reduce both families" 0 "10.0.0.0/22
+2001:db8::/32" --reduce 2 10.0.0.0/24,10.0.3.0/24,2001:db8::/33,2001:db8:8000::/34
+refused "reduce both families into one" 2 "2 以上" --reduce 1 10.0.0.0/24,2001:db8::/32
+refused "reduce to none" 2 "'0'" --reduce 0 10.0.0.0/24
+refused "reduce to a word" 2 "'many'" --reduce many 10.0.0.0/24
+
+# --- hosts, as the report counts them
+expect "hosts" 0 "192.0.2.1
+192.0.2.2
+192.0.2.3
+192.0.2.4
+192.0.2.5
+192.0.2.6" --hosts 192.0.2.0/29
+expect "hosts of a /31" 0 "192.0.2.6
+192.0.2.7" --hosts 192.0.2.7/31
+expect "hosts of a /32" 0 "192.0.2.7" --hosts 192.0.2.7/32
+expect "hosts of IPv6" 0 "2001:db8::
+2001:db8::1" --hosts 2001:db8::/127
+expect "hosts at the end of the space" 0 "255.255.255.253
+255.255.255.254" --hosts 255.255.255.252/30
+refused "hosts of no network" 2 "'10.0.0.0/33'" --hosts 10.0.0.0/33
+refused "hosts of two" 2 "--hosts には一つのネットワークが要ります" --hosts 10.0.0.0/30 10.0.0.4/30
+# 2^128 lines: the first at once, and a closed pipe ends it quietly with 0.
+start=$(date +%s%N)
+first=$(env LC_ALL=C.UTF-8 "$program" --hosts ::/0 2>"$work/err" | head -1; echo "${PIPESTATUS[0]}")
+elapsed=$((($(date +%s%N) - start) / 1000000))
+[ "$first" = "::
+0" ] || fail "hosts into head: $first"
+[ ! -s "$work/err" ] || fail "hosts into head: wrote to standard error: $(cat "$work/err")"
+echo "hosts ::/0 | head -1: ${elapsed} ms"
+((elapsed < 5000)) || fail "hosts into head took ${elapsed} ms"
+env LC_ALL=C.UTF-8 "$program" --hosts 10.0.0.0/16 >/dev/full 2>"$work/err"
+status=$?
+((status == 1)) && grep -q "標準出力" "$work/err" || fail "hosts to /dev/full: exit $status: $(cat "$work/err")"
+
+# --- formats
+mixed=(10.0.0.0/8,192.0.2.1,2001:db8::/32)
+expect "format cidr" 0 "10.0.0.0/8
+192.0.2.1/32
+2001:db8::/32" --merge --format cidr "${mixed[@]}"
+expect "format range" 0 "10.0.0.0-10.255.255.255
+192.0.2.1-192.0.2.1
+2001:db8::-2001:db8:ffff:ffff:ffff:ffff:ffff:ffff" --merge --format range "${mixed[@]}"
+nft_block="table inet yonamiru {
+	set block_v4 {
+		type ipv4_addr
+		flags interval
+	}
+	set block_v6 {
+		type ipv6_addr
+		flags interval
+	}
+}
+flush set inet yonamiru block_v4
+flush set inet yonamiru block_v6"
+expect "format nft" 0 "$nft_block
+add element inet yonamiru block_v4 {
+	10.0.0.0/8,
+	192.0.2.1/32,
+}
+add element inet yonamiru block_v6 {
+	2001:db8::/32,
+}" --merge --format nft:block "${mixed[@]}"
+expect "format nft, nothing left" 0 "$nft_block" --merge --format=nft:block 10.0.0.0/8 --exclude 0.0.0.0/0
+expect "format ipset" 0 "create yonamiru_v4 hash:net family inet maxelem 65536 -exist
+create yonamiru_v6 hash:net family inet6 maxelem 65536 -exist
+flush yonamiru_v4
+flush yonamiru_v6
+add yonamiru_v4 0.0.0.0/1
+add yonamiru_v4 128.0.0.0/1
+add yonamiru_v6 2001:db8::/32" --merge --format ipset 0.0.0.0/0,2001:db8::/32
+expect "format cisco" 0 "permit 0.0.0.0 127.255.255.255
+permit 172.16.0.0 0.15.255.255
+permit 192.0.2.1 0.0.0.0
+permit 192.0.2.2 0.0.0.1" --merge --format cisco 0.0.0.0/1,172.16.0.0/12,192.0.2.1-192.0.2.3
+expect "format of a split" 0 "permit 10.0.0.0 0.0.0.63
+permit 10.0.0.64 0.0.0.63" --split 26 --format cisco 10.0.0.0/25
+NOTED=1 expect "format of a reduction" 0 "permit 10.0.0.0 0.0.3.255
+permit 10.0.4.0 0.0.0.255" --reduce 2 --format cisco 10.0.0.0/24,10.0.2.0/24,10.0.4.0/24
+expect "format of an intersection" 0 "10.0.0.0-10.0.0.9" --intersect --format range 10.0.0.0/8 10.0.0.0-10.0.0.9
+refused "cisco with IPv6" 2 "IPv4 だけ" --merge --format cisco 10.0.0.0/8,2001:db8::/32
+refused "a name that is no identifier" 2 "'x;flush' は集合の名前にできません" --merge --format 'nft:x;flush' 10.0.0.0/8
+refused "a name that starts with a digit" 2 "'4x'" --merge --format ipset:4x 10.0.0.0/8
+refused "a name too long" 2 "28 文字" --merge --format ipset:abcdefghijabcdefghijabcdefghij 10.0.0.0/8
+refused "an unknown format" 2 "'json'" --merge --format json 10.0.0.0/8
+refused "a format that takes no name" 2 "'cisco:acl'" --merge --format cisco:acl 10.0.0.0/8
+refused "a format for contains" 2 "'--format' は --merge、--split" --contains 10.0.0.0/8 10.0.0.1 --format range
+refused "a format with JSON" 2 "'--json' と '--format'" --merge --format nft 10.0.0.0/8 --json
+refused "a firewall format for compare" 2 "--compare の違いは cidr か range" --compare --format nft 10.0.0.0/8 10.0.0.0/8
+refused "ranges and another format" 2 "'--ranges' と '--format'" --merge --ranges --format cisco 10.0.0.0/8
+
+# What nft and ipset are given, loaded by them: nft in check mode, which
+# changes nothing; ipset into a network namespace of its own.
+big=$work/big.txt
+for i in $(seq 0 255); do echo "10.$i.0.0/17 10.$i.200.0-10.$i.200.9 2001:db8:$i::/48"; done >"$big"
+if command -v nft >/dev/null; then
+  for form in "--merge @$big" "--merge 0.0.0.0/0,::/0" "--split 24 10.0.0.0/20" "--reduce 10 @$big" "--merge 10.0.0.0/8 --exclude 0.0.0.0/0"; do
+    # shellcheck disable=SC2086
+    env LC_ALL=C.UTF-8 "$program" $form --format nft:t >"$work/set.nft" 2>/dev/null || fail "nft $form: exit $?"
+    if ! nft -c -f "$work/set.nft" 2>"$work/nft.err"; then
+      if grep -qiE "permission|operation not permitted|netlink" "$work/nft.err"; then
+        echo "skipped: nft -c cannot run here: $(head -1 "$work/nft.err")"
+        break
+      fi
+      fail "nft -c -f refuses $form: $(head -3 "$work/nft.err")"
+    fi
+  done
+else
+  echo "skipped: nft is not installed (nftables)"
+fi
+if ! command -v ipset >/dev/null; then
+  echo "skipped: ipset is not installed"
+elif ! unshare -n true 2>/dev/null; then
+  echo "skipped: ipset restore needs a network namespace of its own, and unshare -n cannot make one here"
+else
+  env LC_ALL=C.UTF-8 "$program" --merge @"$big" 0.0.0.0/0 --format ipset:t >"$work/set.ipset"
+  env LC_ALL=C.UTF-8 "$program" --merge @"$big" --format ipset:u >"$work/set2.ipset"
+  v6=$(env LC_ALL=C.UTF-8 "$program" --merge @"$big" | grep -c :)
+  counted=$(unshare -n sh -c "ipset restore <'$work/set.ipset' && ipset restore <'$work/set.ipset' &&
+      ipset restore <'$work/set2.ipset' && ipset list t_v4 | grep -c '/' && ipset list u_v6 | grep -c '/'" 2>"$work/ipset.err")
+  if [ $? -ne 0 ] && grep -qiE "permission|not permitted|kernel|module" "$work/ipset.err"; then
+    echo "skipped: ipset cannot run here: $(head -1 "$work/ipset.err")"
+  else
+    # Loaded twice, the second replaces the first; 0.0.0.0/0 as its halves.
+    [ "$counted" = "2
+$v6" ] || fail "ipset restore: $counted $(head -3 "$work/ipset.err")"
+  fi
+fi
+
+# --- JSON, read back by Python
+json() {
+  run "$@" --json
+  ((status <= 1)) || fail "json $*: exit $status: $(cat "$work/err")"
+  python3 - "$work/out" "$JSON_CHECK" <<'PY' || fail "json $*"
+import json, sys
+text = open(sys.argv[1], encoding="utf-8").read()
+value = json.loads(text)
+assert text == json.dumps(value, indent=2, ensure_ascii=False) + "\n", text
+assert eval(sys.argv[2], {"v": value}), (sys.argv[2], value)
+PY
+}
+JSON_CHECK='v == ["10.1.0.0/29", "10.1.0.8/31"]' json --intersect 10.0.0.0/8 10.1.0.0-10.1.0.9
+JSON_CHECK='v == {"same": False, "only_in_a": ["10.0.1.128/25"], "only_in_b": []}' json --compare 10.0.0.0/23 10.0.0.0/24,10.0.1.0/25
+JSON_CHECK='v == {"same": True, "only_in_a": [], "only_in_b": []}' json --compare 10.0.0.0/24 10.0.0.0-10.0.0.255
+JSON_CHECK='v == {"same": False, "only_in_a": [], "only_in_b": ["10.0.0.0-10.0.0.0"]}' json --compare --ranges 10.0.0.1 10.0.0.0/31
+JSON_CHECK='v == {"ipv4": {"addresses": "16777217", "power_of_two": None, "cidrs": "2"},
+  "ipv6": {"addresses": "340282366920938463463374607431768211456", "power_of_two": 128, "cidrs": "1"}, "cidrs": "3"}' \
+  json --count 10.0.0.0/8,192.0.2.1,::/0
+JSON_CHECK='v == {"added": "512", "cidrs": ["10.0.0.0/22", "10.0.4.0/24"]}' json --reduce 2 10.0.0.0/24,10.0.2.0/24,10.0.4.0/24
+JSON_CHECK='v == {"added": "0", "ranges": ["10.0.0.0-10.0.0.255"]}' json --reduce 9 --ranges 10.0.0.0/24
+JSON_CHECK='v == ["10.0.0.1", "10.0.0.2"]' json --hosts 10.0.0.0/30
+[ ! -s "$work/err" ] || fail "reduce --json wrote to standard error: $(cat "$work/err")"
+
+if ((failures)); then
+  echo "$failures failures" >&2
+  exit 1
+fi
+echo "all passed"
