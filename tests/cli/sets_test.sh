@@ -137,7 +137,7 @@ run --plan sales=500,lab=120 10.0.0.0/22 --used -
 refused "plan used outside" 2 "10.0.4.0/24 は 10.0.0.0/22 の中にありません" --plan 5 10.0.0.0/22 --used 10.0.0.0/24,10.0.4.0/24
 refused "plan used bad item" 2 "'10.0.0.0/33'" --plan 5 10.0.0.0/22 --used 10.0.0.0/33
 printf '10.0.0.0/24\n\n10.0.1.x\n' >"$work/bad.txt"
-refused "plan used file line" 2 "bad.txt の 3 行目: '10.0.1.x'" --plan 5 10.0.0.0/22 --used "@$work/bad.txt"
+refused "plan used file line" 2 "bad.txt' の 3 行目: '10.0.1.x'" --plan 5 10.0.0.0/22 --used "@$work/bad.txt"
 refused "plan used no file" 2 "nothere.txt' を読めません" --plan 5 10.0.0.0/22 --used "@$work/nothere.txt"
 refused "plan used full" 1 "空きは使用中と固定を除いて 256 個" --plan 300 10.0.0.0/22 --used 10.0.0.0/23,10.0.2.0/24
 refused "plan used cut up" 1 "置ける揃った場所がありません" --plan 200 10.0.0.0/23 --used 10.0.0.128/25,10.0.1.128/25
