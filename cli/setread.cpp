@@ -124,6 +124,14 @@ public:
 
     int ReadFrom(int fd) override;
 
+    // The path of every item of a large file, without a second indirect call.
+    void Item(std::string_view text, std::size_t line) override
+    {
+        const auto range = ip::ParseItem(text);
+        if (range) [[likely]] SetReader::Range(*range, text);
+        else ParsedItems::Item(text, line);
+    }
+
 private:
     static constexpr std::size_t kBatch = std::size_t{1} << 16;
 

@@ -80,7 +80,7 @@ public:
 
     void ReadText(std::string_view text) override;
     int ReadFrom(int fd) override;
-    void Item(std::string_view text, std::size_t line) final;
+    void Item(std::string_view text, std::size_t line) override;
     void Overlong(std::size_t line) final;
 
 protected:
