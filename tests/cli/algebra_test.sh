@@ -7,46 +7,9 @@
 # machine's), and ::/0's hosts cut short by a closed pipe.
 #   algebra_test.sh PROGRAM
 set -uo pipefail
-program=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-failures=0
-fail() { echo "FAIL [$*]" >&2; failures=$((failures + 1)); }
-
-: >"$work/in"
-run() {
-  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=nosuch LC_ALL=C.UTF-8 "$program" "$@" \
-    >"$work/out" 2>"$work/err" <"$work/in"
-  status=$?
-}
-
-# expect NAME STATUS EXPECTED_OUTPUT ARGUMENTS...: the exit code and the
-# whole of standard output; nothing on standard error where the code is 0,
-# unless NOTED is set (--reduce says what it added).
-expect() {
-  local name=$1 want=$2 output=$3
-  shift 3
-  run "$@"
-  ((status == want)) || fail "$name: exit $status, not $want: $(cat "$work/err")"
-  [ "$(cat "$work/out")" = "$output" ] || fail "$name: output
-$(cat "$work/out")
-not
-$output"
-  if ((want == 0)) && [ -z "${NOTED-}" ]; then [ ! -s "$work/err" ] || fail "$name: wrote to standard error: $(cat "$work/err")"; fi
-}
-
-# A refusal: the code, nothing on standard output, one line on standard
-# error naming the text.
-refused() {
-  local name=$1 want=$2 names=$3
-  shift 3
-  run "$@"
-  ((status == want)) || fail "$name: exit $status, not $want"
-  [ ! -s "$work/out" ] || fail "$name: wrote to standard output: $(head -c 300 "$work/out")"
-  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$name: not one line on standard error: $(cat "$work/err")"
-  grep -qF -- "$names" "$work/err" || fail "$name: the message does not name '$names': $(cat "$work/err")"
-}
+here=$(dirname "$0")
+source "$here/testlib.sh" "$1"
+source "$here/formlib.sh"
 
 printf '# ours\n10.0.0.0/24 10.0.1.0/25\n\n2001:db8::/48 # lab\n' >"$work/ours.txt"
 printf '10.0.0.0/8\n# fine\n10.1.2.3/40\n' >"$work/bad.txt"
@@ -283,8 +246,4 @@ JSON_CHECK='v == {"added": "0", "ranges": ["10.0.0.0-10.0.0.255"]}' json --reduc
 JSON_CHECK='v == ["10.0.0.1", "10.0.0.2"]' json --hosts 10.0.0.0/30
 [ ! -s "$work/err" ] || fail "reduce --json wrote to standard error: $(cat "$work/err")"
 
-if ((failures)); then
-  echo "$failures failures" >&2
-  exit 1
-fi
-echo "all passed"
+finish

@@ -6,11 +6,8 @@
 # program.
 #   command_test.sh PROGRAM
 set -uo pipefail
-program=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL [$*]" >&2; failures=$((failures + 1)); }
+here=$(dirname "$0")
+source "$here/testlib.sh" "$1"
 
 # The command alone, without the window program beside it or installed:
 # every terminal form must do without it.
@@ -257,5 +254,4 @@ for form in ("--print", "--json", "--color", "--split", "--plan", "--merge", "--
     assert form in text, form
 PY
 
-((failures == 0)) || { echo "$failures failure(s)" >&2; exit 1; }
-echo "the command as expected"
+finish

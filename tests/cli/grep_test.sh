@@ -5,11 +5,9 @@
 # a full disk, and lines that come out while the input is still open.
 #   grep_test.sh PROGRAM
 set -uo pipefail
-yonamiru=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL [$*]" >&2; failures=$((failures + 1)); }
+here=$(dirname "$0")
+source "$here/testlib.sh" "$1"
+yonamiru=$program
 export LC_ALL=C.UTF-8
 # The exit code, standard output and standard error of one run.
 run() { "$yonamiru" "$@" >"$work/out" 2>"$work/err"; status=$?; }
@@ -136,8 +134,4 @@ IFS= read -r -t 5 line <&"${filtering[0]}" && [ "$line" = $'社内\t10.0.0.0/8\t
 exec {filtering[1]}>&-
 wait "$filtering_pid" || fail "the streaming command ended with $?"
 
-if ((failures)); then
-  echo "$failures failures" >&2
-  exit 1
-fi
-echo "all passed"
+finish

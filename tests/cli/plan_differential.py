@@ -11,27 +11,18 @@ collapse_addresses of the intervals.
 import ipaddress
 import json
 import random
-import subprocess
 import sys
 
-program = sys.argv[1]
+from setlib import BITS, runner, summarized, text
+
+run = runner(sys.argv[1])
 cases = int(sys.argv[2]) if len(sys.argv) > 2 else 200
 rng = random.Random(25)
 failures = 0
 
-BITS = {4: 32, 6: 128}
-ADDRESS = {4: ipaddress.IPv4Address, 6: ipaddress.IPv6Address}
-
-
-def text(family, number):
-    return str(ADDRESS[family](number))
-
 
 def prefixes(family, intervals):
-    nets = []
-    for a, b in intervals:
-        nets += ipaddress.summarize_address_range(ADDRESS[family](a), ADDRESS[family](b))
-    return [str(n) for n in nets]
+    return [str(n) for n in summarized(family, intervals)]
 
 
 def joined(intervals):
@@ -74,11 +65,6 @@ def host_bits(family, hosts):
             h += 1
         return h
     return max(64, (hosts - 1).bit_length())
-
-
-def run(arguments):
-    done = subprocess.run([program] + arguments, capture_output=True, env={"LC_ALL": "C.UTF-8"})
-    return done.returncode, done.stdout.decode(), done.stderr.decode()
 
 
 def fail(name, arguments, problem):

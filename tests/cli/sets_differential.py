@@ -13,17 +13,16 @@ import json
 import random
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
-program = sys.argv[1]
+from setlib import BITS, runner, summarized, text
+
+run = runner(sys.argv[1])
 cases = int(sys.argv[2]) if len(sys.argv) > 2 else 300
 rng = random.Random(18)
 failures = 0
 
-BITS = {4: 32, 6: 128}
-ADDRESS = {4: ipaddress.IPv4Address, 6: ipaddress.IPv6Address}
 
 
 def value(family):
@@ -38,10 +37,6 @@ def value(family):
         # Near a round boundary, where blocks split and join.
         return (rng.getrandbits(bits) >> rng.randint(0, bits) << rng.randint(0, 8)) % 2**bits
     return rng.getrandbits(bits)
-
-
-def text(family, number):
-    return str(ADDRESS[family](number))
 
 
 def item(family):
@@ -106,16 +101,7 @@ def common(have, take):
 
 def networks(family, intervals):
     """The fewest prefixes, by Python's own summarize and collapse."""
-    nets = []
-    for a, b in intervals:
-        nets += ipaddress.summarize_address_range(ADDRESS[family](a), ADDRESS[family](b))
-    return list(ipaddress.collapse_addresses(nets))
-
-
-def run(arguments, stdin=""):
-    done = subprocess.run([program] + arguments, input=stdin.encode(), capture_output=True,
-                          env={"LC_ALL": "C.UTF-8"})
-    return done.returncode, done.stdout.decode(), done.stderr.decode()
+    return list(ipaddress.collapse_addresses(summarized(family, intervals)))
 
 
 def same_networks(got_lines, want):

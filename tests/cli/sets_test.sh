@@ -5,46 +5,9 @@
 # and a split of four billion lines cut short by a closed pipe.
 #   sets_test.sh PROGRAM
 set -uo pipefail
-program=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-failures=0
-fail() { echo "FAIL [$*]" >&2; failures=$((failures + 1)); }
-
-# Runs the program with standard input from $work/in (empty unless written).
-: >"$work/in"
-run() {
-  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=nosuch LC_ALL=C.UTF-8 "$program" "$@" \
-    >"$work/out" 2>"$work/err" <"$work/in"
-  status=$?
-}
-
-# expect NAME STATUS EXPECTED_OUTPUT ARGUMENTS...: the exit code, the whole
-# of standard output, and nothing on standard error where the code is 0.
-expect() {
-  local name=$1 want=$2 output=$3
-  shift 3
-  run "$@"
-  ((status == want)) || fail "$name: exit $status, not $want: $(cat "$work/err")"
-  [ "$(cat "$work/out")" = "$output" ] || fail "$name: output
-$(cat "$work/out")
-not
-$output"
-  if ((want == 0)); then [ ! -s "$work/err" ] || fail "$name: wrote to standard error: $(cat "$work/err")"; fi
-}
-
-# A refusal: the code, nothing on standard output, one line on standard
-# error naming the text.
-refused() {
-  local name=$1 want=$2 names=$3
-  shift 3
-  run "$@"
-  ((status == want)) || fail "$name: exit $status, not $want"
-  [ ! -s "$work/out" ] || fail "$name: wrote to standard output: $(head -c 300 "$work/out")"
-  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$name: not one line on standard error: $(cat "$work/err")"
-  grep -qF -- "$names" "$work/err" || fail "$name: the message does not name '$names': $(cat "$work/err")"
-}
+here=$(dirname "$0")
+source "$here/testlib.sh" "$1"
+source "$here/formlib.sh"
 
 # --- split
 expect "split /26" 0 "10.0.0.0/26
@@ -313,8 +276,4 @@ JSON_CHECK='[("broadcast" in f) for f in v["fixed"]] == [False, False] and v["su
   json --plan "@$work/small.txt"
 JSON_CHECK='v == ["10.0.1.0/26"]' json --free 10.0.0.0/22 --used 10.0.0.0/24 --length 26
 
-if ((failures)); then
-  echo "$failures failures" >&2
-  exit 1
-fi
-echo "all passed"
+finish

@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "Contrast.h"
 #include "Placement.h"
+#include "PlannerFixture.h"
 #include "Planner.h"
 #include "PlannerState.h"
 #include "SubnetModel.h"
@@ -26,69 +27,6 @@
 #include <memory>
 
 namespace {
-
-// A planner of its own, shown and active, and ways to fill it in.
-class PlannerWindow {
-public:
-    PlannerWindow() : planner(std::make_unique<Planner>())
-    {
-        planner->resize(760, 560);
-        planner->show();
-        QApplication::setActiveWindow(planner.get());
-        QVERIFY(QTest::qWaitForWindowActive(planner.get()));
-    }
-
-    template <typename T>
-    T *child(const char *name) const
-    {
-        return planner->findChild<T *>(QString::fromLatin1(name));
-    }
-    QTableWidget *table() const { return child<QTableWidget>("requestTable"); }
-    QPlainTextEdit *used() const { return child<QPlainTextEdit>("usedEdit"); }
-    QString message() const { return child<QLabel>("message")->text(); }
-
-    // Rows as "name=value" or "value", one a row; the used list as typed.
-    void plan(const QString &network, const QStringList &rows, const QString &used = {}) const
-    {
-        child<QRadioButton>("planMode")->setChecked(true);
-        child<QLineEdit>("networkEdit")->setText(network);
-        for (int row = 0; row < rows.size(); ++row) setRow(row, rows[row]);
-        if (!used.isEmpty()) this->used()->setPlainText(used);
-    }
-    void setRow(int row, const QString &request) const
-    {
-        if (table()->rowCount() <= row) table()->setRowCount(row + 1);
-        const QStringList parts = request.split(u'=');
-        table()->setItem(row, 0, new QTableWidgetItem(parts.size() == 2 ? parts[0] : QString()));
-        table()->setItem(row, 1, new QTableWidgetItem(parts.last()));
-    }
-    QStringList rows() const
-    {
-        QStringList rows;
-        for (int row = 0; row < table()->rowCount(); ++row) {
-            const QTableWidgetItem *name = table()->item(row, 0);
-            const QTableWidgetItem *value = table()->item(row, 1);
-            if (!value) continue;
-            rows << (name && !name->text().isEmpty() ? name->text() + u'=' : QString()) + value->text();
-        }
-        return rows;
-    }
-    // The whole result, its cells joined with '|'.
-    QStringList result() const
-    {
-        QStringList rows;
-        const SubnetModel &model = planner->Model();
-        if (model.Empty()) return rows;
-        for (SubnetModel::Row row = 0; row <= model.LastRow(); ++row) rows << model.Cells(row).join(u'|');
-        return rows;
-    }
-    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
-    {
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : planner.get(), key, modifiers);
-    }
-
-    std::unique_ptr<Planner> planner;
-};
 
 QByteArray Read(const QString &path)
 {

@@ -2,6 +2,7 @@
 // size, its refusals, the copied texts, and how the main window opens it.
 #include "Application.h"
 #include "Contrast.h"
+#include "PlannerFixture.h"
 #include "Planner.h"
 #include "PlannerState.h"
 #include "SubnetModel.h"
@@ -24,67 +25,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-// A planner of its own, shown and active, and ways to fill it in.
-class PlannerWindow {
-public:
-    PlannerWindow() : planner(std::make_unique<Planner>())
-    {
-        planner->resize(760, 560);
-        planner->show();
-        QApplication::setActiveWindow(planner.get());
-        QVERIFY(QTest::qWaitForWindowActive(planner.get()));
-    }
-
-    template <typename T>
-    T *child(const char *name) const
-    {
-        return planner->findChild<T *>(QString::fromLatin1(name));
-    }
-    const SubnetModel &model() const { return planner->Model(); }
-    SubnetView *view() const { return child<SubnetView>("resultView"); }
-    QString message() const { return child<QLabel>("message")->text(); }
-    QString countLine() const { return child<QLabel>("countLine")->text(); }
-
-    void split(const QString &network, int length) const
-    {
-        child<QRadioButton>("splitMode")->setChecked(true);
-        child<QLineEdit>("networkEdit")->setText(network);
-        child<QSpinBox>("lengthSpin")->setValue(length);
-    }
-    // Requests as "name=hosts" or "hosts", one a row.
-    void plan(const QString &network, const QStringList &requests) const
-    {
-        child<QRadioButton>("planMode")->setChecked(true);
-        child<QLineEdit>("networkEdit")->setText(network);
-        auto *table = child<QTableWidget>("requestTable");
-        table->setRowCount(static_cast<int>(requests.size()));
-        for (int row = 0; row < requests.size(); ++row) {
-            const QStringList parts = requests[row].split(u'=');
-            table->setItem(row, 0, new QTableWidgetItem(parts.size() == 2 ? parts[0] : QString()));
-            table->setItem(row, 1, new QTableWidgetItem(parts.last()));
-        }
-    }
-    // The rows the view shows, as their cells joined with '|'.
-    QStringList shownRows() const
-    {
-        QStringList rows;
-        const QAbstractItemModel *shown = view()->model();
-        for (int row = 0; row < shown->rowCount(); ++row) {
-            QStringList cells;
-            for (int column = 0; column < shown->columnCount(); ++column)
-                cells << shown->data(shown->index(row, column)).toString();
-            rows << cells.join(u'|');
-        }
-        return rows;
-    }
-    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
-    {
-        QTest::keyClick(view(), key, modifiers);
-    }
-
-    std::unique_ptr<Planner> planner;
-};
 
 QString Row(const SubnetModel &model, SubnetModel::Row row)
 {
