@@ -173,21 +173,12 @@ int Hosts(const Command &command)
     if (!network) return 2;
     const ip::Range hosts = ip::HostRange(*network);
     Output out(STDOUT_FILENO);
-    std::optional<JsonArray> array;
-    if (command.json) array.emplace(out);
+    ValueList list(out, command.json);
     for (ip::Address host = hosts.first;; ++host.value) {
-        if (array) {
-            array->Next();
-            out.Append('"');
-            out.Append(host);
-            out.Append('"');
-        } else {
-            out.Append(host);
-            out.Append('\n');
-        }
+        list.Add(host);
         if (host.value == hosts.last.value || out.Stopped()) break;
     }
-    if (array) array->Close();
+    list.Close();
     return Finished(out, 0);
 }
 

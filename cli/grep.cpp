@@ -4,6 +4,7 @@
 #include "cli/items.h"
 #include "cli/lines.h"
 #include "cli/output.h"
+#include "cli/setread.h"
 #include "cli/terminal.h"
 #include "ip/grammar.h"
 #include "ip/scan.h"
@@ -22,31 +23,6 @@
 namespace cli {
 namespace {
 
-void Say(const std::string &sentence)
-{
-    WriteInLocale(stderr, "yonamiru: " + sentence + "\n");
-}
-
-// Where a text came from, as a message names it before what is wrong.
-class Source {
-public:
-    static Source Argument() { return Source(""); }
-    static Source Input() { return Source("標準入力"); }
-    static Source File(std::string_view name) { return Source(calc::Quoted(name)); }
-
-    // "" for an argument, "標準入力の 3 行目: " for a line.
-    std::string Line(std::size_t number) const
-    {
-        return name_.empty() ? std::string() : name_ + " の " + std::to_string(number) + " 行目: ";
-    }
-    // "'access.log' を" or "標準入力を", before a verb.
-    std::string Object() const { return name_ + (name_.starts_with('\'') ? " を" : "を"); }
-
-private:
-    explicit Source(std::string name) : name_(std::move(name)) {}
-    std::string name_;
-};
-
 // Calls line(text, number) for each line of a block that ReadLines passes,
 // without its line break; returns the number after the last.
 template <class Line>
@@ -58,14 +34,6 @@ std::size_t EachLine(std::string_view lines, std::size_t number, Line &&line)
         lines.remove_prefix(std::min(end + 1, lines.size()));
     }
     return number;
-}
-
-std::string_view TrimBlanks(std::string_view text)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
 }
 
 // The set as lines are looked up in it; with --label, each entry's label
@@ -84,47 +52,39 @@ struct Networks {
     }
 };
 
-// Items into a set, as --merge reads them.
-class SetItems : public ItemSink {
-public:
-    SetItems(ip::AddressSet &set, Source source) : set_(set), source_(std::move(source)) {}
-    bool Bad() const { return bad_; }
-
-    void Item(std::string_view text, std::size_t line) override
-    {
-        const auto range = ip::ParseItem(text);
-        if (range) {
-            set_.Add(*range);
-            return;
-        }
-        bad_ = true;
-        Say(source_.Line(line) + calc::Refusal(text, range.Why()));
-    }
-    void Overlong(std::size_t line) override
-    {
-        bad_ = true;
-        Say(source_.Line(line) + OverlongSaying());
-    }
-
-private:
-    ip::AddressSet &set_;
-    Source source_;
-    bool bad_ = false;
-};
-
 // Entries "ITEM LABEL", one a line of a file or a comma-separated part of
 // an argument: the item is the first word, or a range written with blanks
 // around its dash ("10.0.0.1 - 10.0.0.9 lab"); the label is the rest, its
 // outer blanks taken off; "#" starts a comment. A label may be empty, but
 // holds no tab, which would shift the columns written.
-class LabelledEntries : public LineSink {
+class LabelledEntries final : public ArgumentReader, public LineSink {
 public:
-    bool Bad() const { return bad_; }
-    void From(Source source) { source_ = std::move(source); }
+    using ArgumentReader::ArgumentReader;
 
+    void ReadText(std::string_view text) override
+    {
+        for (std::size_t start = 0; start <= text.size();) {
+            const std::size_t end = std::min(text.find_first_of(",\n", start), text.size());
+            Entry(text.substr(start, end - start), 0);
+            start = end + 1;
+        }
+    }
+    int ReadFrom(int fd) override { return ReadLines(fd, *this); }
+
+    std::size_t Lines(std::string_view lines, std::size_t first) override
+    {
+        return EachLine(lines, first, [&](std::string_view text, std::size_t number) { Entry(text, number); });
+    }
+    void Overlong(std::size_t number) override { Refuse(number, OverlongSaying()); }
+
+    Networks Take() { return Networks{ip::RangeTable::Smallest(ranges_), std::move(heads_), std::move(ends_)}; }
+
+private:
     void Entry(std::string_view text, std::size_t line)
     {
-        text = TrimBlanks(text.substr(0, text.find('#')));
+        // A file written with CRLF line breaks: the '\r' is no part of the label.
+        if (text.ends_with('\r')) text.remove_suffix(1);
+        text = ip::TrimBlanks(text.substr(0, text.find('#')));
         if (text.empty()) return;
         const auto wordEnd = [&](std::size_t at) {
             while (at < text.size() && text[at] != ' ' && text[at] != '\t') ++at;
@@ -138,18 +98,11 @@ public:
             end = wordEnd(next);
         }
         const std::string_view item = text.substr(0, end);
-        const std::string_view label = TrimBlanks(text.substr(end));
+        const std::string_view label = ip::TrimBlanks(text.substr(end));
         const auto range = ip::ParseItem(item);
-        if (!range) {
-            bad_ = true;
-            Say(source_.Line(line) + calc::Refusal(item, range.Why()));
-            return;
-        }
-        if (label.find('\t') != std::string_view::npos) {
-            bad_ = true;
-            Say(source_.Line(line) + "ラベル " + calc::Quoted(label) + " にタブがあります。タブは書く行の区切りです。");
-            return;
-        }
+        if (!range) return Refuse(line, calc::Refusal(item, range.Why()));
+        if (label.find('\t') != std::string_view::npos)
+            return Refuse(line, "ラベル " + calc::Quoted(label) + " にタブがあります。タブは書く行の区切りです。");
         ranges_.push_back(*range);
         // A network where the range is one, otherwise the range.
         std::optional<ip::Prefix> network;
@@ -161,84 +114,24 @@ public:
         ends_.push_back(heads_.size());
     }
 
-    std::size_t Lines(std::string_view lines, std::size_t first) override
-    {
-        return EachLine(lines, first, [&](std::string_view text, std::size_t number) { Entry(text, number); });
-    }
-    void Overlong(std::size_t number) override
-    {
-        bad_ = true;
-        Say(source_.Line(number) + OverlongSaying());
-    }
-
-    Networks Take() { return Networks{ip::RangeTable::Smallest(ranges_), std::move(heads_), std::move(ends_)}; }
-
-private:
-    Source source_ = Source::Argument();
     std::vector<ip::Range> ranges_;
     std::string heads_;
     std::vector<std::size_t> ends_;
-    bool bad_ = false;
 };
 
-// The file a set argument "@FILE" names, or standard input for "-": its
-// descriptor and how messages name it; nothing where it cannot be opened,
-// which is said.
-struct SetFile {
-    int fd;
-    Source source;
-};
-
-std::optional<SetFile> OpenSetFile(const std::string &argument)
-{
-    if (argument == "-") return SetFile{STDIN_FILENO, Source::Input()};
-    const std::string name = argument.substr(1);
-    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        Say(Source::File(name).Object() + "開けません: " + std::strerror(errno));
-        return std::nullopt;
-    }
-    return SetFile{fd, Source::File(name)};
-}
-
-// The one place where --grep reads its set: items as given (separated by
-// commas), "@FILE" or "-"; nothing after a bad item or a failed read, each
-// said.
+// The one place where --grep reads its set, as every set argument is read;
+// nothing after a bad item or a failed read, each said.
 std::optional<Networks> ReadNetworks(const Command &command)
 {
-    const std::string &argument = command.set;
-    const bool fromFile = argument == "-" || argument.starts_with('@');
-    std::optional<SetFile> file;
-    if (fromFile && !(file = OpenSetFile(argument))) return std::nullopt;
-
-    int error = 0;
-    bool bad = false;
-    std::optional<Networks> networks;
+    const Messages messages;
     if (command.label) {
-        LabelledEntries entries;
-        if (file) {
-            entries.From(file->source);
-            error = ReadLines(file->fd, entries);
-        } else {
-            for (std::size_t start = 0; start <= argument.size();) {
-                const std::size_t end = std::min(argument.find_first_of(",\n", start), argument.size());
-                entries.Entry(std::string_view(argument).substr(start, end - start), 0);
-                start = end + 1;
-            }
-        }
-        bad = entries.Bad();
-        if (!bad && error == 0) networks = entries.Take();
-    } else {
-        ip::AddressSet set;
-        SetItems items(set, file ? file->source : Source::Argument());
-        if (file) error = ReadItems(file->fd, items);
-        else ScanItems(argument, items);
-        bad = items.Bad();
-        if (!bad && error == 0) networks = Networks{ip::RangeTable::Of(set), {}, {}};
+        LabelledEntries entries(messages);
+        if (!ReadArgument(command.set, entries, messages) || entries.Bad()) return std::nullopt;
+        return entries.Take();
     }
-    if (error != 0) Say(file->source.Object() + "読めません: " + std::strerror(error));
-    if (file && file->fd != STDIN_FILENO) close(file->fd);
-    return networks;
+    ip::AddressSet set;
+    if (!ReadSet({command.set}, set, messages)) return std::nullopt;
+    return Networks{ip::RangeTable::Of(set), {}, {}};
 }
 
 // Each line looked up and written as it comes; output is flushed whenever
@@ -370,13 +263,13 @@ int RunGrep(const Command &command)
         const Source source = input ? Source::Input() : Source::File(name);
         const int fd = input ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
-            Say(source.Object() + "開けません: " + std::strerror(errno));
+            Say(source.Unreadable(errno));
             failed = true;
             continue;
         }
         filter.From(source, fd);
         if (const int error = ReadLines(fd, filter); error != 0) {
-            Say(source.Object() + "読めません: " + std::strerror(error));
+            Say(source.Unreadable(error));
             failed = true;
         }
         if (!input) close(fd);

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace cli {
@@ -88,6 +89,34 @@ private:
     Output &out_;
     int depth_;
     bool first_ = true;
+};
+
+// Values one a line, or for --json a JSON array of their strings: the plain
+// lists of addresses, prefixes and ranges that pipe into other tools.
+class ValueList {
+public:
+    ValueList(Output &out, bool json, int depth = 0) : out_(out)
+    {
+        if (json) array_.emplace(out, depth);
+    }
+    template <class Value>
+    void Add(const Value &value)
+    {
+        if (array_) {
+            array_->Next();
+            out_.Append('"');
+        }
+        out_.Append(value);
+        out_.Append(array_ ? '"' : '\n');
+    }
+    void Close()
+    {
+        if (array_) array_->Close();
+    }
+
+private:
+    Output &out_;
+    std::optional<JsonArray> array_;
 };
 
 } // namespace cli

@@ -118,7 +118,7 @@ int PrintEachLine(const Command &command)
     printer.command = &command;
     printer.marks = MarksFor(command);
     if (const int error = ReadLines(STDIN_FILENO, printer); error != 0) {
-        Complain(std::string("標準入力を読めません: ") + std::strerror(error));
+        Complain(Source::Input().Unreadable(error));
         return ExitAfter(Flush(), 2);
     }
     return ExitAfter(printer.written, printer.refused ? 2 : 0);

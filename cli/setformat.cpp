@@ -17,9 +17,8 @@ std::optional<std::string> FormatRefusal(SetFormat format, bool holdsV6)
 }
 
 SetWriter::SetWriter(Output &out, const Command &command, ip::uint128 prefixes, int jsonDepth)
-    : out_(out), format_(command.format), name_(command.formatName)
+    : out_(out), format_(command.format), name_(command.formatName), list_(out, command.json, jsonDepth)
 {
-    if (command.json) array_.emplace(out_, jsonDepth);
     if (format_ == SetFormat::Nft) {
         // Both sets are declared, so that rules may name both whatever the
         // set holds, and emptied, so that loading the file again replaces
@@ -69,15 +68,7 @@ void SetWriter::SetName(ip::Family family)
 void SetWriter::Add(const ip::Range &range)
 {
     if (format_ == SetFormat::Range) {
-        if (array_) {
-            array_->Next();
-            out_.Append('"');
-            out_.Append(range);
-            out_.Append('"');
-        } else {
-            out_.Append(range);
-            out_.Append('\n');
-        }
+        list_.Add(range);
         return;
     }
     ip::ForEachPrefix(range, [&](const ip::Prefix &prefix) {
@@ -97,15 +88,7 @@ void SetWriter::Element(const ip::Prefix &prefix)
     switch (format_) {
     case SetFormat::Cidr:
     case SetFormat::Range:
-        if (array_) {
-            array_->Next();
-            out_.Append('"');
-            out_.Append(prefix);
-            out_.Append('"');
-        } else {
-            out_.Append(prefix);
-            out_.Append('\n');
-        }
+        list_.Add(prefix);
         return;
     case SetFormat::Nft:
         if (open_ != family) {
@@ -147,7 +130,7 @@ void SetWriter::Element(const ip::Prefix &prefix)
 
 void SetWriter::Close()
 {
-    if (array_) array_->Close();
+    list_.Close();
     if (open_) out_.Append("}\n");
     open_.reset();
 }

@@ -37,7 +37,7 @@ private:
     Output &out_;
     SetFormat format_;
     std::string name_;
-    std::optional<JsonArray> array_;
+    ValueList list_; // the cidr and range formats' lines
     std::optional<ip::Family> open_; // the family whose nftables elements are being written
 };
 

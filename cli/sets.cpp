@@ -4,11 +4,10 @@
 #include "calc/refusal.h"
 #include "calc/visible.h"
 #include "cli/algebra.h"
-#include "cli/items.h"
-#include "cli/lines.h"
 #include "cli/output.h"
 #include "cli/pages.h"
 #include "cli/setformat.h"
+#include "cli/setread.h"
 #include "cli/terminal.h"
 #include "ip/plan.h"
 #include "ip/grammar.h"
@@ -16,264 +15,18 @@
 #include "ip/set.h"
 
 #include <algorithm>
-#include <array>
 #include <malloc.h>
 #include <memory_resource>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <span>
-#include <system_error>
-#include <thread>
 #include <variant>
 #include <vector>
 
 namespace cli {
 namespace {
-
-class Messages {
-public:
-    Messages() = default;
-    // Sentences kept in `said` rather than written, for a reader that runs
-    // beside another and should not mix its lines with the other's.
-    explicit Messages(std::string &said) : said_(&said) {}
-
-    // One line on standard error.
-    void Say(const std::string &sentence) const
-    {
-        const std::string line = "yonamiru: " + sentence + "\n";
-        if (said_) *said_ += line;
-        else WriteInLocale(stderr, line);
-    }
-
-    // An item the grammar refused, named with its line where it comes from
-    // standard input or a file (line 0 for an argument).
-    void BadItem(std::string_view text, std::size_t line, const ip::Reason &reason,
-                 std::string_view source = "標準入力の") const
-    {
-        Say(Where(line, source) + calc::Refusal(text, reason));
-    }
-
-    void Overlong(std::size_t line, std::string_view source = "標準入力の") const
-    {
-        Say(Where(line, source) + OverlongSaying());
-    }
-
-private:
-    std::string *said_ = nullptr;
-
-    static std::string Where(std::size_t line, std::string_view source)
-    {
-        return line == 0 ? std::string() : std::string(source) + " " + std::to_string(line) + " 行目: ";
-    }
-};
-
-// Items read into a set; after a bad one, only checked. They gather in a
-// small set first, whose coalesced ranges then join the whole, which is
-// coalesced again whenever it has grown by half: a block list whose items
-// overlap needs memory for what they come to rather than for every item
-// (and coalescing needs as much again as the set holds while it sorts).
-// Items that hardly overlap go straight into the whole once coalescing it
-// has shown that, so that they are sorted only once.
-class SetReader : public ItemSink {
-public:
-    SetReader(ip::AddressSet &set, const Messages &messages) : set_(set), messages_(messages) {}
-
-    // Where the items come from, as a bad one names it; empty for an argument.
-    void From(std::string source) { source_ = std::move(source); }
-    // Takes in what is still gathered; true unless an item was bad.
-    bool Complete()
-    {
-        Fold();
-        return !bad_;
-    }
-    bool Bad() const { return bad_; }
-    // A part read by a reader of its own joins the set.
-    void Take(ip::AddressSet &part)
-    {
-        Fold();
-        if (set_.Empty()) set_ = std::move(part);
-        else part.ForEachRange([&](const ip::Range &r) { set_.Add(r); });
-        part = ip::AddressSet();
-    }
-
-    void Item(std::string_view text, std::size_t line) override
-    {
-        const auto range = ip::ParseItem(text);
-        if (!range) {
-            bad_ = true;
-            messages_.BadItem(text, source_.empty() ? 0 : line, range.Why(), source_);
-        } else if (!bad_ && direct_) {
-            set_.Add(*range);
-        } else if (!bad_) {
-            batch_.Add(*range);
-            if (++batched_ == kBatch) Fold();
-        }
-    }
-
-    void Overlong(std::size_t line) override
-    {
-        bad_ = true;
-        messages_.Overlong(source_.empty() ? 0 : line, source_);
-    }
-
-private:
-    static constexpr std::size_t kBatch = std::size_t{1} << 16;
-
-    void Fold()
-    {
-        if (batched_ == 0) return;
-        batch_.ForEachRange([&](const ip::Range &r) {
-            set_.Add(r);
-            ++held_;
-        });
-        batch_ = ip::AddressSet();
-        batched_ = 0;
-        if (held_ < coalesced_ + std::max(coalesced_ / 2, kBatch)) return;
-        const std::size_t before = held_;
-        held_ = 0;
-        set_.ForEachRange([&](const ip::Range &) { ++held_; });
-        coalesced_ = held_;
-        direct_ = coalesced_ > before / 16 * 15;
-    }
-
-    ip::AddressSet &set_;
-    const Messages &messages_;
-    ip::AddressSet batch_;
-    std::size_t batched_ = 0;   // items in batch_
-    std::size_t held_ = 0;      // ranges in set_
-    std::size_t coalesced_ = 0; // ranges in set_ when it was last coalesced
-    bool direct_ = false;       // items go straight into set_
-    std::string source_;
-    bool bad_ = false;
-};
-
-// Sources as a bad item's line names them: "標準入力の 3 行目".
-constexpr std::string_view kStandardInput = "標準入力の";
-
-// The bytes `from` to `to` of a file, whole lines, passed item by item.
-int ReadPart(int fd, off_t from, off_t to, ItemSink &sink)
-{
-    std::vector<char> buffer(std::size_t{1} << 17);
-    std::size_t held = 0; // an unfinished line at the buffer's start
-    while (from < to) {
-        if (held == buffer.size()) buffer.resize(buffer.size() * 2);
-        const auto want = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(buffer.size() - held), to - from));
-        const ssize_t n = pread(fd, buffer.data() + held, want, from);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        if (n == 0) break;
-        from += n;
-        const std::size_t filled = held + static_cast<std::size_t>(n);
-        const auto *last = static_cast<const char *>(memrchr(buffer.data(), '\n', filled));
-        if (!last) {
-            held = filled;
-            continue;
-        }
-        const auto whole = static_cast<std::size_t>(last - buffer.data()) + 1;
-        ScanItems(std::string_view(buffer.data(), whole), sink);
-        held = filled - whole;
-        std::memmove(buffer.data(), buffer.data() + whole, held);
-    }
-    ScanItems(std::string_view(buffer.data(), held), sink);
-    return 0;
-}
-
-// Just past the first line break at or after `at`, or the end.
-off_t NextLine(int fd, off_t at, off_t end)
-{
-    std::array<char, 4096> chunk;
-    while (at < end) {
-        const ssize_t n = pread(fd, chunk.data(), chunk.size(), at);
-        if (n <= 0) return end;
-        if (const void *newline = std::memchr(chunk.data(), '\n', static_cast<std::size_t>(n)))
-            return at + (static_cast<const char *>(newline) - chunk.data()) + 1;
-        at += n;
-    }
-    return end;
-}
-
-// A regular file of several MiB is read in two halves side by side, cut at
-// a line break, each into a set of its own, which then join the reader's.
-// The second half does not know its lines' numbers, so where either holds a
-// bad item the file is read again, alone, to name each with its line.
-// False where the file is not worth halving (a pipe, or small); else
-// `error` is 0 or a failed read's errno.
-bool ReadInHalves(int fd, SetReader &reader, int &error)
-{
-    constexpr off_t kLeast = off_t{4} << 20;
-    struct stat info {};
-    const off_t start = lseek(fd, 0, SEEK_CUR);
-    if (start < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size - start < kLeast) return false;
-    if (std::thread::hardware_concurrency() < 2) return false;
-    const off_t end = info.st_size;
-    const std::array<off_t, 3> bounds{start, NextLine(fd, start + (end - start) / 2, end), end};
-    std::array<ip::AddressSet, 2> halves;
-    std::array<std::string, 2> unsaid;
-    std::array<int, 2> errors{};
-    std::array<bool, 2> bad{};
-    const auto readHalf = [&](std::size_t h) {
-        const Messages quiet(unsaid[h]);
-        SetReader half(halves[h], quiet);
-        errors[h] = ReadPart(fd, bounds[h], bounds[h + 1], half);
-        bad[h] = !half.Complete();
-    };
-    std::thread other;
-    try {
-        other = std::thread(readHalf, 1);
-    } catch (const std::system_error &) {
-        return false;
-    }
-    readHalf(0);
-    other.join();
-    lseek(fd, end, SEEK_SET);
-    error = errors[0] != 0 ? errors[0] : errors[1];
-    if (error != 0) return true;
-    if (bad[0] || bad[1]) {
-        lseek(fd, start, SEEK_SET);
-        error = ReadItems(fd, reader);
-        return true;
-    }
-    for (ip::AddressSet &half : halves) reader.Take(half);
-    return true;
-}
-
-// One argument's items: its text, or a file's ("@FILE"), or standard
-// input's ("-"); false where the file or standard input cannot be read.
-bool ReadArgument(std::string_view argument, SetReader &reader, const Messages &messages)
-{
-    if (argument != "-" && !argument.starts_with('@')) {
-        reader.From({});
-        ScanItems(argument, reader);
-        return true;
-    }
-    const bool standardInput = argument == "-";
-    const std::string path(argument.substr(1));
-    const std::string source = standardInput ? std::string(kStandardInput) : calc::Quoted(path) + " の";
-    const int fd = standardInput ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    int error = fd < 0 ? errno : 0;
-    if (fd >= 0) {
-        reader.From(source);
-        if (!ReadInHalves(fd, reader, error)) error = ReadItems(fd, reader);
-        if (!standardInput) close(fd);
-    }
-    if (error != 0)
-        messages.Say((standardInput ? std::string("標準入力") : calc::Quoted(path)) + " を読めません: " +
-                     std::strerror(error));
-    return error == 0;
-}
-
-// Reads the arguments and, where asked, standard input into the set;
-// false after a bad item or a failed read, each said.
-bool ReadSet(const std::vector<std::string> &arguments, bool fromInput, SetReader &reader, const Messages &messages)
-{
-    bool read = true;
-    for (const std::string &argument : arguments) read = ReadArgument(argument, reader, messages) && read;
-    if (fromInput) read = ReadArgument("-", reader, messages) && read;
-    return reader.Complete() && read;
-}
 
 // The exit code after writing, as ExitAfterWriting gives it.
 int ExitAfterFlush(Output &out, int code)
@@ -302,70 +55,6 @@ std::variant<std::string, int> ReadFile(const std::string &path)
     }
     close(fd);
     return text;
-}
-
-// The items of a set argument as ranges, in order, each bad one said.
-class RangeList : public ItemSink {
-public:
-    RangeList(std::vector<ip::Range> &ranges, const Messages &messages) : ranges_(ranges), messages_(messages) {}
-    // Where the items come from, as "標準入力の", for a bad one's message;
-    // none for an argument.
-    void From(std::string source) { source_ = std::move(source); }
-    bool Bad() const { return bad_; }
-
-    void Item(std::string_view text, std::size_t line) override
-    {
-        if (const auto range = ip::ParseItem(text)) {
-            ranges_.push_back(*range);
-        } else {
-            bad_ = true;
-            messages_.BadItem(text, source_.empty() ? 0 : line, range.Why(), source_);
-        }
-    }
-
-    void Overlong(std::size_t line) override
-    {
-        bad_ = true;
-        messages_.Overlong(line, source_);
-    }
-
-private:
-    std::vector<ip::Range> &ranges_;
-    const Messages &messages_;
-    std::string source_;
-    bool bad_ = false;
-};
-
-// The addresses of --used: each set argument is items separated by commas,
-// blanks or line breaks, @FILE for a file of them, or - for standard input.
-// Nothing after a bad item or a file that cannot be read, each said.
-std::optional<std::vector<ip::Range>> ReadUsed(const Command &command, const Messages &messages)
-{
-    std::vector<ip::Range> ranges;
-    RangeList list(ranges, messages);
-    for (const std::string &set : command.used) {
-        if (set == "-") {
-            list.From("標準入力の");
-            if (const int error = ReadItems(STDIN_FILENO, list); error != 0) {
-                messages.Say(std::string("標準入力を読めません: ") + std::strerror(error));
-                return std::nullopt;
-            }
-        } else if (set.starts_with('@')) {
-            const std::string path = set.substr(1);
-            const auto text = ReadFile(path);
-            if (const int *error = std::get_if<int>(&text)) {
-                messages.Say(calc::Quoted(path) + " を読めません: " + std::strerror(*error));
-                return std::nullopt;
-            }
-            list.From(calc::VisibleControls(path) + " の");
-            ScanItems(std::get<std::string>(text), list);
-        } else {
-            list.From({});
-            ScanItems(set, list);
-        }
-    }
-    if (list.Bad()) return std::nullopt;
-    return ranges;
 }
 
 int RunSplit(const Command &command, const Messages &messages)
@@ -414,26 +103,25 @@ int RunMerge(const Command &command)
 }
 
 // The items of --contains, kept as given until all are checked.
-class ContainsReader : public ItemSink {
+class ContainsReader final : public ParsedItems {
 public:
     ContainsReader(const ip::AddressSet &set, const Messages &messages, bool keepOutside)
-        : set_(set), messages_(messages), keepOutside_(keepOutside)
+        : ParsedItems(messages), set_(set), keepOutside_(keepOutside)
     {
     }
 
-    void From(std::string source) { source_ = std::move(source); }
-    bool Bad() const { return bad_; }
     bool AnyOutside() const { return anyOutside_; }
 
-    void Item(std::string_view text, std::size_t line) override
+    template <class Emit>
+    void ForEachKept(Emit &&emit) const
     {
-        const auto range = ip::ParseItem(text);
-        if (!range) {
-            bad_ = true;
-            messages_.BadItem(text, source_.empty() ? 0 : line, range.Why(), source_);
-            return;
-        }
-        const bool inside = set_.Contains(*range);
+        for (const Kept &k : kept_) emit(std::string_view(texts_).substr(k.offset, k.size), k.inside);
+    }
+
+private:
+    void Range(const ip::Range &range, std::string_view text) override
+    {
+        const bool inside = set_.Contains(range);
         anyOutside_ = anyOutside_ || !inside;
         if (bad_ || (!inside && !keepOutside_)) return;
         // Written in ASCII, as every output is, also where given in full-width forms.
@@ -444,29 +132,13 @@ public:
         kept_.push_back(Kept{offset, texts_.size() - offset, inside});
     }
 
-    void Overlong(std::size_t line) override
-    {
-        bad_ = true;
-        messages_.Overlong(source_.empty() ? 0 : line, source_);
-    }
-
-    template <class Emit>
-    void ForEachKept(Emit &&emit) const
-    {
-        for (const Kept &k : kept_) emit(std::string_view(texts_).substr(k.offset, k.size), k.inside);
-    }
-
-private:
     struct Kept {
         std::size_t offset;
         std::size_t size;
         bool inside;
     };
     const ip::AddressSet &set_;
-    const Messages &messages_;
     bool keepOutside_;
-    std::string source_;
-    bool bad_ = false;
     bool anyOutside_ = false;
     std::string texts_; // the kept items' texts one after another
     std::vector<Kept> kept_;
@@ -475,18 +147,11 @@ private:
 int RunContains(const Command &command, const Messages &messages)
 {
     ip::AddressSet set;
-    SetReader setReader(set, messages);
-    if (!ReadSet({command.set}, false, setReader, messages)) return 2;
+    if (!ReadSet({command.set}, set, messages)) return 2;
 
     ContainsReader reader(set, messages, command.json);
-    for (const std::string &argument : command.items) ScanItems(argument, reader);
-    if (command.fromStandardInput) {
-        reader.From(std::string(kStandardInput));
-        if (const int error = ReadItems(STDIN_FILENO, reader); error != 0) {
-            messages.Say(std::string("標準入力を読めません: ") + std::strerror(error));
-            return 2;
-        }
-    }
+    for (const std::string &argument : command.items) reader.ReadText(argument);
+    if (command.fromStandardInput && !ReadArgument("-", reader, messages)) return 2;
     if (reader.Bad()) return 2;
 
     Output out(STDOUT_FILENO);
@@ -531,7 +196,7 @@ void WritePlanJson(const ip::Plan &plan, Output &out)
         field("cidr", prefix);
         field("first_host", hosts.first);
         field("last_host", hosts.last);
-        if (prefix.network.family == ip::Family::V4) field("broadcast", ip::Last(prefix));
+        if (ip::HasBroadcast(prefix)) field("broadcast", ip::Last(prefix));
         out.Append(",\n      \"hosts\": \"");
         out.AppendDecimal(ip::UsableHosts(prefix));
         out.Append("\"\n    }");
@@ -605,7 +270,7 @@ int RunPlan(const Command &command, const Messages &messages)
     if (!command.planFile.empty()) {
         const auto text = ReadFile(command.planFile);
         if (const int *error = std::get_if<int>(&text)) {
-            messages.Say(calc::Quoted(command.planFile) + " を読めません: " + std::strerror(*error));
+            messages.Say(Source::File(command.planFile).Unreadable(*error));
             return 2;
         }
         auto read = ip::PlanDocument::Read(std::get<std::string>(text));
@@ -625,7 +290,7 @@ int RunPlan(const Command &command, const Messages &messages)
         content.requests = command.requests;
     }
     const std::size_t usedInFile = content.used.size();
-    const auto used = ReadUsed(command, messages);
+    const auto used = ReadRanges(command.used, messages);
     if (!used) return 2;
     for (const ip::Range &r : *used) content.used.push_back(ip::UsedItem{r, {}});
 
@@ -658,7 +323,7 @@ int RunFree(const Command &command, const Messages &messages)
 {
     const auto network = ReadNetwork(command.items.front());
     if (!network) return 2;
-    const auto used = ReadUsed(command, messages);
+    const auto used = ReadRanges(command.used, messages);
     if (!used) return 2;
     const auto free = ip::Free(*network, *used, command.freeLength);
     if (const auto *conflict = std::get_if<ip::PlanConflict>(&free)) {
@@ -671,50 +336,16 @@ int RunFree(const Command &command, const Messages &messages)
         return 1;
     }
     Output out(STDOUT_FILENO);
-    std::optional<JsonArray> array;
-    if (command.json) array.emplace(out);
+    ValueList list(out, command.json);
     for (const ip::Prefix &p : prefixes) {
         if (out.Stopped()) break;
-        if (array) {
-            array->Next();
-            out.Append('"');
-            out.Append(p);
-            out.Append('"');
-        } else {
-            out.Append(p);
-            out.Append('\n');
-        }
+        list.Add(p);
     }
-    if (array) array->Close();
+    list.Close();
     return ExitAfterFlush(out, 0);
 }
 
 } // namespace
-
-bool ReadSets(const std::vector<std::vector<std::string>> &groups, std::vector<ip::AddressSet> &sets)
-{
-    std::vector<std::string> said(groups.size());
-    std::vector<char> read(groups.size());
-    const auto readGroup = [&](std::size_t g) {
-        const Messages messages(said[g]);
-        SetReader reader(sets[g], messages);
-        read[g] = ReadSet(groups[g], false, reader, messages);
-    };
-    // Each set beside the others: two files of a million items are read in
-    // the time of one. Where no thread can be started, one after another.
-    std::vector<std::thread> threads;
-    for (std::size_t g = 1; g < groups.size(); ++g) {
-        try {
-            threads.emplace_back(readGroup, g);
-        } catch (const std::system_error &) {
-            readGroup(g);
-        }
-    }
-    readGroup(0);
-    for (std::thread &thread : threads) thread.join();
-    for (const std::string &sentences : said) WriteInLocale(stderr, sentences);
-    return std::all_of(read.begin(), read.end(), [](char r) { return r != 0; });
-}
 
 std::optional<ip::Prefix> ReadNetwork(std::string_view text)
 {
@@ -724,11 +355,6 @@ std::optional<ip::Prefix> ReadNetwork(std::string_view text)
         return std::nullopt;
     }
     return *network;
-}
-
-void Say(const std::string &sentence)
-{
-    Messages().Say(sentence);
 }
 
 int Finished(Output &out, int code)

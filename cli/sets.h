@@ -5,6 +5,7 @@
 
 #include "cli/grammar.h"
 #include "cli/output.h"
+#include "cli/setread.h"
 #include "ip/plan.h"
 #include "ip/set.h"
 
@@ -23,19 +24,9 @@ namespace cli {
 // standard output. Run calls it, with SIGPIPE already ignored.
 int RunSets(const Command &command);
 
-// Reads each group of arguments into the set of the same index, the groups
-// side by side. An argument is items separated by blanks or commas, "@FILE"
-// for a file's items, or "-" for standard input's. A bad item is said on
-// standard error with its text and where it stands (file and line), and so
-// is a file that cannot be read, in the order of the groups; false then.
-bool ReadSets(const std::vector<std::vector<std::string>> &groups, std::vector<ip::AddressSet> &sets);
-
 // The one network of --split, --plan and --hosts; a text that is none is
 // said on standard error.
 std::optional<ip::Prefix> ReadNetwork(std::string_view text);
-
-// One sentence on standard error, after the program's name.
-void Say(const std::string &sentence);
 
 // The exit code after writing: a failed write is said and gives 1; a reader
 // that went away is no error.

@@ -310,6 +310,20 @@ bool MaskLength(std::string_view text, std::size_t begin, std::size_t end, Famil
     return MaskLength(text, begin, end, family, length, why);
 }
 
+// The length a dotted netmask or wildcard at [begin, end) stands for.
+bool DottedMaskLength(std::string_view text, std::size_t begin, std::size_t end, int &length, Reason &why)
+{
+    std::uint32_t mask = 0;
+    if (!DottedValue(text, begin, end, Part::Mask, Problem::Unexpected, mask, why)) return false;
+    const auto maskLength = NetmaskOrWildcardLength(mask);
+    if (!maskLength) {
+        why = Fault(Problem::MaskNotContiguous, Part::Mask, begin, end - begin);
+        return false;
+    }
+    length = *maskLength;
+    return true;
+}
+
 // A length after "/" that is no plain decimal: an IPv4 mask, or no length.
 bool MaskLength(std::string_view text, std::size_t begin, std::size_t end, Family family, int &length, Reason &why)
 {
@@ -320,15 +334,7 @@ bool MaskLength(std::string_view text, std::size_t begin, std::size_t end, Famil
         why = Fault(Problem::MaskOnIPv6, Part::Mask, begin, end - begin);
         return false;
     }
-    std::uint32_t mask = 0;
-    if (!DottedValue(text, begin, end, Part::Mask, Problem::Unexpected, mask, why)) return false;
-    const auto maskLength = NetmaskOrWildcardLength(mask);
-    if (!maskLength) {
-        why = Fault(Problem::MaskNotContiguous, Part::Mask, begin, end - begin);
-        return false;
-    }
-    length = *maskLength;
-    return true;
+    return DottedMaskLength(text, begin, end, length, why);
 }
 
 [[gnu::always_inline]] inline bool PrefixValue(std::string_view text, std::size_t begin, std::size_t end, Prefix &prefix, Reason &why)
@@ -440,15 +446,8 @@ bool SplitLengthValue(std::string_view text, SplitLength &split, Reason &why)
         const std::size_t digits = begin < end && text[begin] == '/' ? begin + 1 : begin;
         return LengthValue(text, digits, end, 128, split.length, why);
     }
-    std::uint32_t mask = 0;
-    if (!DottedValue(text, begin, end, Part::Mask, Problem::Unexpected, mask, why)) return false;
-    const auto length = NetmaskOrWildcardLength(mask);
-    if (!length) {
-        why = Fault(Problem::MaskNotContiguous, Part::Mask, begin, end - begin);
-        return false;
-    }
-    split = {*length, true};
-    return true;
+    split.asMask = true;
+    return DottedMaskLength(text, begin, end, split.length, why);
 }
 
 bool CountValue(std::string_view text, std::size_t begin, std::size_t end, uint128 &count, Reason &why)
@@ -610,13 +609,23 @@ std::string AsciiForms(std::string_view text)
     return out;
 }
 
-Parsed<Address> ParseV4(std::string_view text)
+// An address of one family, read by `value`; an empty text is refused as
+// empty rather than as a fault of the family's form.
+template <class Value>
+Parsed<Address> ReadFamilyAddress(std::string_view text, Value value)
 {
-    return Read<Address>(text, Reading::Address, kLongestInput, [](std::string_view t, Address &a, Reason &why) {
+    return Read<Address>(text, Reading::Address, kLongestInput, [&](std::string_view t, Address &a, Reason &why) {
         if (t.empty()) {
             why = Fault(Problem::Empty, Part::Whole, 0, 0);
             return false;
         }
+        return value(t, a, why);
+    });
+}
+
+Parsed<Address> ParseV4(std::string_view text)
+{
+    return ReadFamilyAddress(text, [](std::string_view t, Address &a, Reason &why) {
         std::uint32_t value = 0;
         if (!DottedValue(t, 0, t.size(), Part::Address, Problem::ZoneOnIPv4, value, why)) return false;
         a = Address{Family::V4, value};
@@ -626,11 +635,7 @@ Parsed<Address> ParseV4(std::string_view text)
 
 Parsed<Address> ParseV6(std::string_view text)
 {
-    return Read<Address>(text, Reading::Address, kLongestInput, [](std::string_view t, Address &a, Reason &why) {
-        if (t.empty()) {
-            why = Fault(Problem::Empty, Part::Whole, 0, 0);
-            return false;
-        }
+    return ReadFamilyAddress(text, [](std::string_view t, Address &a, Reason &why) {
         a.family = Family::V6;
         return V6Value(t, 0, t.size(), Part::Address, Problem::ZoneNotAllowed, a.value, why);
     });

@@ -1,9 +1,9 @@
 #include "ip/plan.h"
 
+#include "ip/count.h"
 #include "ip/set.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <numeric>
@@ -12,72 +12,6 @@
 namespace ip {
 
 namespace {
-
-// A sum of powers of two up to 2^129, as many as a vector can hold: the
-// addresses a plan needs, which can pass 2^128.
-class AddressTotal {
-public:
-    void AddPowerOfTwo(int exponent)
-    {
-        std::size_t limb = static_cast<std::size_t>(exponent / 64);
-        std::uint64_t carry = std::uint64_t{1} << (exponent % 64);
-        for (; carry != 0 && limb < limbs_.size(); ++limb) {
-            limbs_[limb] += carry;
-            carry = limbs_[limb] < carry ? 1 : 0;
-        }
-    }
-
-    void Add(uint128 value)
-    {
-        std::uint64_t carry = 0;
-        for (std::size_t limb = 0; limb < limbs_.size(); ++limb) {
-            const auto part = limb < 2 ? static_cast<std::uint64_t>(value >> (64 * limb)) : 0;
-            const uint128 sum = uint128{limbs_[limb]} + part + carry;
-            limbs_[limb] = static_cast<std::uint64_t>(sum);
-            carry = static_cast<std::uint64_t>(sum >> 64);
-        }
-    }
-
-    // The addresses of a range: last - first + 1, which can be 2^128.
-    void AddRange(uint128 first, uint128 last)
-    {
-        Add(last - first);
-        Add(1);
-    }
-
-    bool AtMost(const AddressTotal &bound) const
-    {
-        return !std::lexicographical_compare(bound.limbs_.rbegin(), bound.limbs_.rend(), limbs_.rbegin(),
-                                             limbs_.rend());
-    }
-
-    std::string Decimal() const
-    {
-        constexpr std::uint64_t kChunk = 10'000'000'000'000'000'000u; // 10^19
-        auto limbs = limbs_;
-        std::string digits;
-        const auto isZero = [&] { return std::all_of(limbs.begin(), limbs.end(), [](auto l) { return l == 0; }); };
-        do {
-            uint128 remainder = 0;
-            for (auto limb = limbs.rbegin(); limb != limbs.rend(); ++limb) {
-                const uint128 value = (remainder << 64) | *limb;
-                *limb = static_cast<std::uint64_t>(value / kChunk);
-                remainder = value % kChunk;
-            }
-            auto chunk = static_cast<std::uint64_t>(remainder);
-            for (int i = 0; i < 19 && (chunk != 0 || !isZero()); ++i) {
-                digits.push_back(static_cast<char>('0' + chunk % 10));
-                chunk /= 10;
-            }
-        } while (!isZero());
-        if (digits.empty()) return "0";
-        std::reverse(digits.begin(), digits.end());
-        return digits;
-    }
-
-private:
-    std::array<std::uint64_t, 4> limbs_{};
-};
 
 // The smallest power of two of addresses whose subnet holds the hosts, as
 // its exponent, also where no subnet of the family is that large; 0 hosts
@@ -378,21 +312,23 @@ std::variant<Plan, Shortfall, PlanConflict> PlanAround(const Prefix &given, std:
     }
     std::sort(taken.begin(), taken.end());
 
-    AddressTotal needed;
+    // Each request needs at most 2^129 addresses, so that no list of them a
+    // computer can hold sums past what a Count holds.
+    Count needed;
     std::optional<std::size_t> refused;
     std::vector<int> hostBits(requests.size());
     for (std::size_t i = 0; i < requests.size(); ++i) {
         hostBits[i] = HostBitsFor(family, requests[i].hosts);
-        if (hostBits[i] >= 0) needed.AddPowerOfTwo(hostBits[i]);
+        if (hostBits[i] >= 0) needed += Count::PowerOfTwo(hostBits[i]);
         if (!refused && (hostBits[i] < 0 || hostBits[i] > Bits(family))) refused = i;
     }
     FreeList free(whole, taken);
-    AddressTotal available;
-    free.ForEach([&](uint128 first, uint128 last) { available.AddRange(first, last); });
+    Count available;
+    free.ForEach([&](uint128 first, uint128 last) { available += Count(last - first) + Count(1); });
     const auto shortfall = [&](std::optional<std::size_t> unplaced) {
         return Shortfall{needed.Decimal(), available.Decimal(), refused, AddressCount(network), unplaced};
     };
-    if (refused || !needed.AtMost(available)) return shortfall(std::nullopt);
+    if (refused || needed > available) return shortfall(std::nullopt);
 
     std::vector<std::size_t> order(requests.size());
     std::iota(order.begin(), order.end(), std::size_t{0});

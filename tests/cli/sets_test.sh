@@ -100,7 +100,7 @@ run --plan sales=500,lab=120 10.0.0.0/22 --used -
 refused "plan used outside" 2 "10.0.4.0/24 は 10.0.0.0/22 の中にありません" --plan 5 10.0.0.0/22 --used 10.0.0.0/24,10.0.4.0/24
 refused "plan used bad item" 2 "'10.0.0.0/33'" --plan 5 10.0.0.0/22 --used 10.0.0.0/33
 printf '10.0.0.0/24\n\n10.0.1.x\n' >"$work/bad.txt"
-refused "plan used file line" 2 "bad.txt の 3 行目: '10.0.1.x'" --plan 5 10.0.0.0/22 --used "@$work/bad.txt"
+refused "plan used file line" 2 "bad.txt' の 3 行目: '10.0.1.x'" --plan 5 10.0.0.0/22 --used "@$work/bad.txt"
 refused "plan used no file" 2 "nothere.txt' を読めません" --plan 5 10.0.0.0/22 --used "@$work/nothere.txt"
 refused "plan used full" 1 "空きは使用中と固定を除いて 256 個" --plan 300 10.0.0.0/22 --used 10.0.0.0/23,10.0.2.0/24
 refused "plan used cut up" 1 "置ける揃った場所がありません" --plan 200 10.0.0.0/23 --used 10.0.0.128/25,10.0.1.128/25
@@ -270,6 +270,10 @@ JSON_CHECK='v["subnets"][0] == {"name": "a\"b\\\n", "requested": "1", "cidr": "2
 JSON_CHECK='v["unused"] == []' json --plan 2,2,2,2 10.0.0.0/28
 JSON_CHECK='v["used"] == [{"label": "コアスイッチ", "cidr": "10.0.0.0/24"}, {"label": None, "cidr": "10.0.2.0/26"}] and v["fixed"] == [{"name": "dmz", "cidr": "10.0.3.0/26", "first_host": "10.0.3.1", "last_host": "10.0.3.62", "broadcast": "10.0.3.63", "hosts": "62"}] and [s["cidr"] for s in v["subnets"]] == ["10.0.1.0/24", "10.0.2.64/26"]' \
   json --plan "@$work/plan.txt"
+# A /31 or /32 has no broadcast, in the JSON as in the table.
+printf 'yonamiru-plan 1\nnetwork 10.0.0.0/24\nrequest 10 lab\nfixed 10.0.0.128/31 link\nfixed 10.0.0.130/32 loopback\n' >"$work/small.txt"
+JSON_CHECK='[("broadcast" in f) for f in v["fixed"]] == [False, False] and v["subnets"][0]["broadcast"] == "10.0.0.15"' \
+  json --plan "@$work/small.txt"
 JSON_CHECK='v == ["10.0.1.0/26"]' json --free 10.0.0.0/22 --used 10.0.0.0/24 --length 26
 
 finish

@@ -1,0 +1,324 @@
+#include "cli/setread.h"
+
+#include "calc/refusal.h"
+#include "cli/lines.h"
+#include "cli/terminal.h"
+#include "ip/grammar.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+namespace cli {
+
+Source Source::File(std::string_view path)
+{
+    return Source(calc::Quoted(path));
+}
+
+std::string Source::Line(std::size_t number) const
+{
+    if (name_.empty()) return {};
+    return name_ + (name_.starts_with('\'') ? " の " : "の ") + std::to_string(number) + " 行目: ";
+}
+
+std::string Source::Unreadable(int error) const
+{
+    return name_ + (name_.starts_with('\'') ? " を" : "を") + "読めません: " + std::strerror(error);
+}
+
+void Messages::Say(const std::string &sentence) const
+{
+    const std::string line = "yonamiru: " + sentence + "\n";
+    if (said_) *said_ += line;
+    else WriteInLocale(stderr, line);
+}
+
+void Say(const std::string &sentence)
+{
+    Messages().Say(sentence);
+}
+
+void ArgumentReader::Refuse(std::size_t line, const std::string &why)
+{
+    bad_ = true;
+    messages_.Say(source_.Line(line) + why);
+}
+
+void ParsedItems::ReadText(std::string_view text)
+{
+    ScanItems(text, *this);
+}
+
+int ParsedItems::ReadFrom(int fd)
+{
+    return ReadItems(fd, *this);
+}
+
+void ParsedItems::Item(std::string_view text, std::size_t line)
+{
+    const auto range = ip::ParseItem(text);
+    if (range) Range(*range, text);
+    else Refuse(line, calc::Refusal(text, range.Why()));
+}
+
+void ParsedItems::Overlong(std::size_t line)
+{
+    Refuse(line, OverlongSaying());
+}
+
+bool ReadArgument(std::string_view argument, ArgumentReader &reader, const Messages &messages)
+{
+    if (argument != "-" && !argument.starts_with('@')) {
+        reader.From(Source::Argument());
+        reader.ReadText(argument);
+        return true;
+    }
+    const bool input = argument == "-";
+    const std::string path(argument.substr(1));
+    const Source source = input ? Source::Input() : Source::File(path);
+    const int fd = input ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        reader.From(source);
+        error = reader.ReadFrom(fd);
+        if (!input) close(fd);
+    }
+    if (error != 0) messages.Say(source.Unreadable(error));
+    return error == 0;
+}
+
+namespace {
+
+// Items read into a set; after a bad one, only checked. They gather in a
+// small set first, whose coalesced ranges then join the whole, which is
+// coalesced again whenever it has grown by half: a block list whose items
+// overlap needs memory for what they come to rather than for every item
+// (and coalescing needs as much again as the set holds while it sorts).
+// Items that hardly overlap go straight into the whole once coalescing it
+// has shown that, so that they are sorted only once.
+class SetReader final : public ParsedItems {
+public:
+    SetReader(ip::AddressSet &set, const Messages &messages) : ParsedItems(messages), set_(set) {}
+
+    // Takes in what is still gathered; true unless an item was bad.
+    bool Complete()
+    {
+        Fold();
+        return !bad_;
+    }
+    // A part read by a reader of its own joins the set.
+    void Take(ip::AddressSet &part)
+    {
+        Fold();
+        if (set_.Empty()) set_ = std::move(part);
+        else part.ForEachRange([&](const ip::Range &r) { set_.Add(r); });
+        part = ip::AddressSet();
+    }
+
+    int ReadFrom(int fd) override;
+
+    // The path of every item of a large file, without a second indirect call.
+    void Item(std::string_view text, std::size_t line) override
+    {
+        const auto range = ip::ParseItem(text);
+        if (range) [[likely]] SetReader::Range(*range, text);
+        else ParsedItems::Item(text, line);
+    }
+
+private:
+    static constexpr std::size_t kBatch = std::size_t{1} << 16;
+
+    void Range(const ip::Range &range, std::string_view) override
+    {
+        if (bad_) return;
+        if (direct_) {
+            set_.Add(range);
+            return;
+        }
+        batch_.Add(range);
+        if (++batched_ == kBatch) Fold();
+    }
+
+    void Fold()
+    {
+        if (batched_ == 0) return;
+        batch_.ForEachRange([&](const ip::Range &r) {
+            set_.Add(r);
+            ++held_;
+        });
+        batch_ = ip::AddressSet();
+        batched_ = 0;
+        if (held_ < coalesced_ + std::max(coalesced_ / 2, kBatch)) return;
+        const std::size_t before = held_;
+        held_ = 0;
+        set_.ForEachRange([&](const ip::Range &) { ++held_; });
+        coalesced_ = held_;
+        direct_ = coalesced_ > before / 16 * 15;
+    }
+
+    // False where the file is not worth halving; else `error` is set.
+    bool ReadInHalves(int fd, int &error);
+
+    ip::AddressSet &set_;
+    ip::AddressSet batch_;
+    std::size_t batched_ = 0;   // items in batch_
+    std::size_t held_ = 0;      // ranges in set_
+    std::size_t coalesced_ = 0; // ranges in set_ when it was last coalesced
+    bool direct_ = false;       // items go straight into set_
+};
+
+// The bytes `from` to `to` of a file, whole lines, passed item by item.
+int ReadPart(int fd, off_t from, off_t to, ItemSink &sink)
+{
+    std::vector<char> buffer(std::size_t{1} << 17);
+    std::size_t held = 0; // an unfinished line at the buffer's start
+    while (from < to) {
+        if (held == buffer.size()) buffer.resize(buffer.size() * 2);
+        const auto want = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(buffer.size() - held), to - from));
+        const ssize_t n = pread(fd, buffer.data() + held, want, from);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) break;
+        from += n;
+        const std::size_t filled = held + static_cast<std::size_t>(n);
+        const auto *last = static_cast<const char *>(memrchr(buffer.data(), '\n', filled));
+        if (!last) {
+            held = filled;
+            continue;
+        }
+        const auto whole = static_cast<std::size_t>(last - buffer.data()) + 1;
+        ScanItems(std::string_view(buffer.data(), whole), sink);
+        held = filled - whole;
+        std::memmove(buffer.data(), buffer.data() + whole, held);
+    }
+    ScanItems(std::string_view(buffer.data(), held), sink);
+    return 0;
+}
+
+// Just past the first line break at or after `at`, or the end.
+off_t NextLine(int fd, off_t at, off_t end)
+{
+    std::array<char, 4096> chunk;
+    while (at < end) {
+        const ssize_t n = pread(fd, chunk.data(), chunk.size(), at);
+        if (n <= 0) return end;
+        if (const void *newline = std::memchr(chunk.data(), '\n', static_cast<std::size_t>(n)))
+            return at + (static_cast<const char *>(newline) - chunk.data()) + 1;
+        at += n;
+    }
+    return end;
+}
+
+int SetReader::ReadFrom(int fd)
+{
+    int error = 0;
+    if (!ReadInHalves(fd, error)) error = ParsedItems::ReadFrom(fd);
+    return error;
+}
+
+// A regular file of several MiB is read in two halves side by side, cut at
+// a line break, each into a set of its own, which then join this one's.
+// The second half does not know its lines' numbers, so where either holds a
+// bad item the file is read again, alone, to name each with its line.
+// False where the file is not worth halving (a pipe, or small).
+bool SetReader::ReadInHalves(int fd, int &error)
+{
+    constexpr off_t kLeast = off_t{4} << 20;
+    struct stat info {};
+    const off_t start = lseek(fd, 0, SEEK_CUR);
+    if (start < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size - start < kLeast) return false;
+    if (std::thread::hardware_concurrency() < 2) return false;
+    const off_t end = info.st_size;
+    const std::array<off_t, 3> bounds{start, NextLine(fd, start + (end - start) / 2, end), end};
+    std::array<ip::AddressSet, 2> halves;
+    std::array<std::string, 2> unsaid;
+    std::array<int, 2> errors{};
+    std::array<bool, 2> bad{};
+    const auto readHalf = [&](std::size_t h) {
+        const Messages quiet(unsaid[h]);
+        SetReader half(halves[h], quiet);
+        errors[h] = ReadPart(fd, bounds[h], bounds[h + 1], half);
+        bad[h] = !half.Complete();
+    };
+    std::thread other;
+    try {
+        other = std::thread(readHalf, 1);
+    } catch (const std::system_error &) {
+        return false;
+    }
+    readHalf(0);
+    other.join();
+    lseek(fd, end, SEEK_SET);
+    error = errors[0] != 0 ? errors[0] : errors[1];
+    if (error != 0) return true;
+    if (bad[0] || bad[1]) {
+        lseek(fd, start, SEEK_SET);
+        error = ParsedItems::ReadFrom(fd);
+        return true;
+    }
+    for (ip::AddressSet &half : halves) Take(half);
+    return true;
+}
+
+// The items of a set argument as ranges, in order.
+class RangeList final : public ParsedItems {
+public:
+    RangeList(std::vector<ip::Range> &ranges, const Messages &messages) : ParsedItems(messages), ranges_(ranges) {}
+
+private:
+    void Range(const ip::Range &range, std::string_view) override { ranges_.push_back(range); }
+    std::vector<ip::Range> &ranges_;
+};
+
+} // namespace
+
+bool ReadSet(const std::vector<std::string> &arguments, ip::AddressSet &set, const Messages &messages)
+{
+    SetReader reader(set, messages);
+    bool read = true;
+    for (const std::string &argument : arguments) read = ReadArgument(argument, reader, messages) && read;
+    return reader.Complete() && read;
+}
+
+bool ReadSets(const std::vector<std::vector<std::string>> &groups, std::vector<ip::AddressSet> &sets)
+{
+    std::vector<std::string> said(groups.size());
+    std::vector<char> read(groups.size());
+    const auto readGroup = [&](std::size_t g) {
+        const Messages messages(said[g]);
+        read[g] = ReadSet(groups[g], sets[g], messages);
+    };
+    // Each set beside the others: two files of a million items are read in
+    // the time of one. Where no thread can be started, one after another.
+    std::vector<std::thread> threads;
+    for (std::size_t g = 1; g < groups.size(); ++g) {
+        try {
+            threads.emplace_back(readGroup, g);
+        } catch (const std::system_error &) {
+            readGroup(g);
+        }
+    }
+    readGroup(0);
+    for (std::thread &thread : threads) thread.join();
+    for (const std::string &sentences : said) WriteInLocale(stderr, sentences);
+    return std::all_of(read.begin(), read.end(), [](char r) { return r != 0; });
+}
+
+std::optional<std::vector<ip::Range>> ReadRanges(const std::vector<std::string> &arguments, const Messages &messages)
+{
+    std::vector<ip::Range> ranges;
+    RangeList list(ranges, messages);
+    for (const std::string &argument : arguments)
+        if (!ReadArgument(argument, list, messages)) return std::nullopt;
+    if (list.Bad()) return std::nullopt;
+    return ranges;
+}
+
+} // namespace cli

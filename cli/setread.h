@@ -1,0 +1,109 @@
+// The one reader of set arguments, for every form that takes a set: an
+// argument is items as written (cli/items.h), "@FILE" for a file's items, or
+// "-" for standard input's. A bad input is said in one wording wherever it
+// is read: where it stands (file or 標準入力, and its line) and the
+// grammar's reason.
+#pragma once
+
+#include "cli/items.h"
+#include "ip/set.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+// Where a text comes from, as a message names it.
+class Source {
+public:
+    static Source Argument() { return Source(""); }
+    static Source Input() { return Source("標準入力"); }
+    static Source File(std::string_view path);
+
+    // "" for an argument, else "標準入力の 3 行目: " or "'a.txt' の 3 行目: ".
+    std::string Line(std::size_t number) const;
+    // "'a.txt' を読めません: REASON" for a file that cannot be opened or read.
+    std::string Unreadable(int error) const;
+
+private:
+    explicit Source(std::string name) : name_(std::move(name)) {}
+    std::string name_;
+};
+
+// Sentences on standard error, after the program's name.
+class Messages {
+public:
+    Messages() = default;
+    // Sentences kept in `said` rather than written, for a reader that runs
+    // beside another and should not mix its lines with the other's.
+    explicit Messages(std::string &said) : said_(&said) {}
+
+    void Say(const std::string &sentence) const;
+
+private:
+    std::string *said_ = nullptr;
+};
+
+// One sentence on standard error, after the program's name.
+void Say(const std::string &sentence);
+
+// What reads a set argument: told where the text comes from, then given it.
+class ArgumentReader {
+public:
+    explicit ArgumentReader(const Messages &messages) : messages_(messages) {}
+    void From(Source source) { source_ = std::move(source); }
+    // True once an input was refused.
+    bool Bad() const { return bad_; }
+
+    // An argument's own text.
+    virtual void ReadText(std::string_view text) = 0;
+    // A file or standard input to its end: 0, or the errno of a failed read.
+    virtual int ReadFrom(int fd) = 0;
+
+protected:
+    ~ArgumentReader() = default;
+    // Says why the input at `line` is refused; the reader is bad from then on.
+    void Refuse(std::size_t line, const std::string &why);
+
+    const Messages &messages_;
+    Source source_ = Source::Argument();
+    bool bad_ = false;
+};
+
+// Items read by the grammar, each good one passed on as its range.
+class ParsedItems : public ArgumentReader, public ItemSink {
+public:
+    using ArgumentReader::ArgumentReader;
+
+    void ReadText(std::string_view text) override;
+    int ReadFrom(int fd) override;
+    void Item(std::string_view text, std::size_t line) override;
+    void Overlong(std::size_t line) final;
+
+protected:
+    ~ParsedItems() = default;
+    // A good item, with its text as written.
+    virtual void Range(const ip::Range &range, std::string_view text) = 0;
+};
+
+// Reads one argument into the reader; false where its file or standard
+// input cannot be read, which is said.
+bool ReadArgument(std::string_view argument, ArgumentReader &reader, const Messages &messages);
+
+// The arguments' items into the set; false after a bad item or a failed
+// read, each said. A large file is read in two halves side by side.
+bool ReadSet(const std::vector<std::string> &arguments, ip::AddressSet &set, const Messages &messages);
+
+// Reads each group of arguments into the set of the same index, the groups
+// side by side, as ReadSet does; what is wrong is said in the order of the
+// groups. False then.
+bool ReadSets(const std::vector<std::vector<std::string>> &groups, std::vector<ip::AddressSet> &sets);
+
+// The arguments' items as ranges, in order; nothing after a bad item or a
+// failed read, each said.
+std::optional<std::vector<ip::Range>> ReadRanges(const std::vector<std::string> &arguments, const Messages &messages);
+
+} // namespace cli
