@@ -223,17 +223,6 @@ $v6" ] || fail "ipset restore: $counted $(head -3 "$work/ipset.err")"
 fi
 
 # --- JSON, read back by Python
-json() {
-  run "$@" --json
-  ((status <= 1)) || fail "json $*: exit $status: $(cat "$work/err")"
-  python3 - "$work/out" "$JSON_CHECK" <<'PY' || fail "json $*"
-import json, sys
-text = open(sys.argv[1], encoding="utf-8").read()
-value = json.loads(text)
-assert text == json.dumps(value, indent=2, ensure_ascii=False) + "\n", text
-assert eval(sys.argv[2], {"v": value}), (sys.argv[2], value)
-PY
-}
 JSON_CHECK='v == ["10.1.0.0/29", "10.1.0.8/31"]' json --intersect 10.0.0.0/8 10.1.0.0-10.1.0.9
 JSON_CHECK='v == {"same": False, "only_in_a": ["10.0.1.128/25"], "only_in_b": []}' json --compare 10.0.0.0/23 10.0.0.0/24,10.0.1.0/25
 JSON_CHECK='v == {"same": True, "only_in_a": [], "only_in_b": []}' json --compare 10.0.0.0/24 10.0.0.0-10.0.0.255

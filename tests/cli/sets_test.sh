@@ -238,22 +238,6 @@ refused "contains bad set" 2 "'10.0.0.0/8x'" --contains 10.0.0.0/8x 10.0.0.1
 refused "contains bad item" 2 "'10.0.0.1/'" --contains 10.0.0.0/8 10.0.0.2 10.0.0.1/
 
 # --- JSON, read back by Python
-json() {
-  run "$@" --json
-  ((status <= 1)) || fail "json $*: exit $status: $(cat "$work/err")"
-  python3 - "$work/out" "$JSON_CHECK" <<'PY' || fail "json $*"
-import json, sys
-text = open(sys.argv[1], encoding="utf-8").read()
-value = json.loads(text)
-# The layout is json.dumps(indent=2)'s, so that a reader sees it as usual;
-# control characters are escaped as \u00XX, which Python shortens.
-import re
-layout = json.dumps(value, indent=2, ensure_ascii=False) + "\n"
-layout = re.sub(r'\\([nrtbf])', lambda m: "\\u%04x" % ord(json.loads('"\\' + m.group(1) + '"')), layout)
-assert text == layout, text
-assert eval(sys.argv[2], {"v": value}), (sys.argv[2], value)
-PY
-}
 JSON_CHECK='v == ["10.0.0.0/26", "10.0.0.64/26", "10.0.0.128/26", "10.0.0.192/26"]' json --split 26 10.0.0.0/24
 JSON_CHECK='v == ["10.0.0.0/23", "2001:db8::/127"]' json --merge 10.0.0.0/24 10.0.1.0/24 2001:db8::-2001:db8::1
 JSON_CHECK='v == ["10.0.0.0-10.0.1.255"]' json --merge --ranges 10.0.0.0/24 10.0.1.0/24
