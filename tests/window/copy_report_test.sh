@@ -5,13 +5,15 @@
 # Needs a display of its own without a window manager (run it under xvfb-run)
 # and xclip.
 set -euo pipefail
+source "$(dirname "$0")/shown.sh"
 program=$1
 
 "$program" &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^ヨナミル$' | head -n 1)
+shown_window '^ヨナミル$' "$pid" || { echo "FAIL: the window was not shown" >&2; exit 1; }
+window=$shown
 xdotool windowfocus --sync "$window"
 
 # The clipboard's text once it holds a line matching $1, or a failure.

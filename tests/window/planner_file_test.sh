@@ -8,6 +8,7 @@
 #   planner_file_test.sh PROGRAM
 # Needs a display of its own without a window manager (run it under xvfb-run).
 set -euo pipefail
+source "$(dirname "$0")/shown.sh"
 program=$1
 work=$(mktemp -d)
 export XDG_CONFIG_HOME=$work/config
@@ -17,7 +18,6 @@ plan=$work/floor.yplan
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # The one visible window whose title matches $1, once there is one.
-window_named() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n 1; }
 focused_is() {
   for _ in $(seq 100); do
     [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$1" ] && return 0
@@ -30,8 +30,9 @@ typed() { xdotool type --delay 30 "$1"; sleep 0.2; }
 
 "$program" --planner 10.0.0.0/22 &
 pid=$!
-planner=$(window_named '^サブネット計画 - 無題 - ') || fail "--planner opened no planner"
-window_named '^ヨナミル$' >/dev/null || fail "--planner opened no main window"
+shown_window '^サブネット計画 - 無題 - ' "$pid" || fail "--planner opened no planner"
+planner=$shown
+shown_window '^ヨナミル$' "$pid" || fail "--planner opened no main window"
 focused_is "$planner" || fail "the planner does not have the focus; $(xdotool getwindowfocus getwindowname) has"
 
 # By host counts, two rows typed into the table, then the used list.
@@ -40,12 +41,13 @@ typed sales; keys Return Right; typed 500; keys Return
 keys alt+a Right; typed 120; keys Return
 keys alt+u; typed '10.0.0.0/24 core'
 keys ctrl+s
-dialog=$(window_named '^名前を付けて保存') || fail "Ctrl+S on a new plan opened no 名前を付けて保存 dialog"
+shown_window '^名前を付けて保存' "$pid" || fail "Ctrl+S on a new plan opened no 名前を付けて保存 dialog"
+dialog=$shown
 xdotool windowfocus --sync "$dialog"
 keys ctrl+a; typed "$work/floor"; keys Return
 for _ in $(seq 100); do [ -s "$plan" ] && break; sleep 0.1; done
 [ -s "$plan" ] || fail "nothing was saved to $plan"
-window_named '^サブネット計画 - floor\.yplan - ' >/dev/null || fail "the title does not name the saved file"
+shown_window '^サブネット計画 - floor\.yplan - ' "$pid" || fail "the title does not name the saved file"
 
 read_back=$("$program" --plan "@$plan") || fail "yonamiru --plan @FILE refused the saved plan: $(cat "$plan")"
 grep -q 'sales *500 *10\.0\.2\.0/23' <<<"$read_back" || { printf '%s\n' "$read_back" >&2; fail "sales is not planned at 10.0.2.0/23"; }
@@ -63,7 +65,8 @@ wait "$pid" 2>/dev/null || true
 pid=
 "$program" --planner &
 pid=$!
-planner=$(window_named '^サブネット計画 - floor\.yplan\* - ') || fail "after the kill the planner did not come back with floor.yplan, unsaved"
+shown_window '^サブネット計画 - floor\.yplan\* - ' "$pid" || fail "after the kill the planner did not come back with floor.yplan, unsaved"
+planner=$shown
 focused_is "$planner" || fail "the reopened planner does not have the focus"
 keys ctrl+s
 for _ in $(seq 100); do grep -q '^used 10.0.1.128/28 printers$' "$plan" && break; sleep 0.1; done

@@ -6,6 +6,7 @@
 # Needs a display of its own without a window manager (run it under xvfb-run)
 # and xclip.
 set -euo pipefail
+source "$(dirname "$0")/shown.sh"
 program=$1
 # What the planner keeps goes to a folder of this test's own.
 XDG_CONFIG_HOME=$(mktemp -d)
@@ -15,11 +16,13 @@ export XDG_CONFIG_HOME
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$XDG_CONFIG_HOME"' EXIT
 
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^ヨナミル$' | head -n 1)
+shown_window '^ヨナミル$' "$pid" || { echo "FAIL: the window was not shown" >&2; exit 1; }
+window=$shown
 xdotool windowfocus --sync "$window"
 xdotool key --clearmodifiers ctrl+shift+p
-planner=$(timeout 20 xdotool search --sync --onlyvisible --name '^サブネット計画' | head -n 1) ||
+shown_window '^サブネット計画' "$pid" ||
   { echo "FAIL: Ctrl+Shift+P opened no planner window" >&2; exit 1; }
+planner=$shown
 xdotool windowfocus --sync "$planner"
 
 # The clipboard's text once its line $1 is $2, or a failure.

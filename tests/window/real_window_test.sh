@@ -10,6 +10,7 @@
 #   real_window_test.sh PROGRAM address-only   started as `PROGRAM 10.42.8.1`: the initial mask
 # Needs a display of its own without a window manager (run it under xvfb-run).
 set -euo pipefail
+source "$(dirname "$0")/shown.sh"
 program=$1
 scenario=$2
 
@@ -112,7 +113,14 @@ check_results() {
   done
 }
 
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^ヨナミル$' | head -n 1)
+shown_window '^ヨナミル$' "$pid" || {
+  for helper in "${helpers[@]}"; do
+    kill -0 "$helper" 2>/dev/null || echo "the window manager ($helper) is no longer running" >&2
+  done
+  echo "FAIL: the window was not shown" >&2
+  exit 1
+}
+window=$shown
 echo "window $window found"
 xdotool windowfocus --sync "$window"
 
