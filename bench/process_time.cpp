@@ -1,5 +1,7 @@
 // Times whole processes from outside: each command is started RUNS times, the
 // commands taking turns, from spawning to reaping, its output thrown away.
+// Each round takes them in a new order: a process started right after a
+// heavy one (ipcalc's Perl) runs slower, and no command may always be it.
 //   process_time RUNS 'COMMAND ARG...' ['COMMAND ARG...' ...]
 // Each command is split at blanks. Prints a line per command: median, least
 // and most microseconds.
@@ -8,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <numeric>
+#include <random>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -60,9 +64,13 @@ int main(int argc, char *argv[])
     std::vector<std::vector<std::string>> commands;
     for (int i = 2; i < argc; ++i) commands.push_back(Words(argv[i]));
     std::vector<std::vector<long>> times(commands.size());
+    std::vector<std::size_t> order(commands.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::mt19937 shuffler(1);
     // One untimed run of each fills the file caches.
     for (int run = -1; run < runs; ++run) {
-        for (std::size_t c = 0; c < commands.size(); ++c) {
+        std::shuffle(order.begin(), order.end(), shuffler);
+        for (const std::size_t c : order) {
             const long time = Once(commands[c]);
             if (time < 0) {
                 std::fprintf(stderr, "process_time: '%s' failed\n", argv[c + 2]);
