@@ -35,10 +35,7 @@ Kind KindOf(char c)
 // reads them.
 char WideForm(const char *p, const char *end)
 {
-    const auto byte = [&](int i) { return static_cast<unsigned char>(p[i]); };
-    if (end - p < 3 || (byte(0) & 0xF0) != 0xE0 || (byte(1) & 0xC0) != 0x80 || (byte(2) & 0xC0) != 0x80) return 0;
-    const char32_t c = static_cast<char32_t>((byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F));
-    const char32_t ascii = ip::AsciiForm(c);
+    const char32_t ascii = ip::AsciiForm(ip::WideAt(std::string_view(p, static_cast<std::size_t>(end - p)), 0));
     return ascii == U' ' || ascii == U'-' ? static_cast<char>(ascii) : 0;
 }
 

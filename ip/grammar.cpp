@@ -508,25 +508,15 @@ bool RequestsValue(std::string_view text, std::vector<Request> &requests, Reason
     }
 }
 
-// UTF-8 of the forms AsciiForm maps, all of three bytes: E3 80 xx or EF BC/BD xx.
-char AsciiByte(unsigned char lead, unsigned char second, unsigned char third)
-{
-    const char32_t c = static_cast<char32_t>((lead & 0x0F) << 12 | (second & 0x3F) << 6 | (third & 0x3F));
-    const char32_t ascii = AsciiForm(c);
-    return ascii < 0x80 ? static_cast<char>(ascii) : '\0';
-}
-
 // The text's full-width forms written as ASCII at `out`, which has room for
 // text.size() bytes; returns the size written.
 std::size_t WriteAsciiForms(std::string_view text, char *out)
 {
-    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
     std::size_t n = 0;
     for (std::size_t at = 0; at < text.size(); ++at) {
-        if ((byte(at) == 0xE3 || byte(at) == 0xEF) && at + 2 < text.size() && (byte(at + 1) & 0xC0) == 0x80 &&
-            (byte(at + 2) & 0xC0) == 0x80) {
-            if (const char ascii = AsciiByte(byte(at), byte(at + 1), byte(at + 2)); ascii != '\0') {
-                out[n++] = ascii;
+        if (static_cast<unsigned char>(text[at]) >= 0xE0) {
+            if (const char32_t wide = WideAt(text, at), ascii = AsciiForm(wide); wide != 0 && ascii < 0x80) {
+                out[n++] = static_cast<char>(ascii);
                 at += 2;
                 continue;
             }
@@ -600,6 +590,15 @@ char32_t AsciiForm(char32_t c)
     case U'\u3000': return U' ';
     default: return c;
     }
+}
+
+char32_t WideAt(std::string_view text, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+    if (text.size() - at < 3 || (byte(0) & 0xF0) != 0xE0 || (byte(1) & 0xC0) != 0x80 || (byte(2) & 0xC0) != 0x80) return 0;
+    const char32_t c = static_cast<char32_t>((byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F));
+    // An overlong form of a shorter character, or half of a UTF-16 pair, is none.
+    return c >= 0x800 && (c < 0xD800 || c > 0xDFFF) ? c : 0;
 }
 
 std::string AsciiForms(std::string_view text)

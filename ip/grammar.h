@@ -38,6 +38,10 @@ std::string_view TrimBlanks(std::string_view text);
 // space) reads as, or the character itself.
 char32_t AsciiForm(char32_t c);
 
+// The character whose UTF-8 of three bytes, the length of every form
+// AsciiForm maps, starts at `at` (at most text.size()); 0 where none does.
+char32_t WideAt(std::string_view text, std::size_t at);
+
 // The text with every form AsciiForm maps replaced by its ASCII character:
 // the text the parsers read, to which a Reason's offsets refer.
 std::string AsciiForms(std::string_view text);

@@ -26,16 +26,58 @@ constexpr std::array<std::uint8_t, 256> MakeClasses()
 }
 constexpr std::array<std::uint8_t, 256> kClasses = MakeClasses();
 
-bool Is(char c, Class wanted)
+// A character as runs are cut: its class, its ASCII form where it reads as
+// one ('\0' otherwise) and its bytes.
+struct Char {
+    Class kind;
+    char ascii;
+    std::uint8_t size;
+};
+
+// A full-width form read as its ASCII form (AsciiForm); the full-width
+// letters and "_" that AsciiForm leaves as they are still make words, as
+// theirs do. Any other byte outside ASCII stands between words.
+Char WideCharAt(std::string_view text, std::size_t at)
 {
-    return kClasses[static_cast<unsigned char>(c)] == wanted;
+    if (const char32_t wide = WideAt(text, at)) {
+        if (const char32_t ascii = AsciiForm(wide); ascii < 0x80)
+            return {static_cast<Class>(kClasses[ascii]), static_cast<char>(ascii), 3};
+        // U+FF01 to U+FF5E are ASCII's "!" to "~" in full width.
+        if (wide >= U'！' && wide <= U'～' && kClasses[wide - U'！' + U'!'] == kWord) return {kWord, '\0', 3};
+    }
+    return {kOther, '\0', 1};
 }
 
-// The first dot or colon at or after `from`, the text's size for none:
-// every address has one, and most of a log's bytes are neither, so eight
-// bytes are tested at a time (a byte is zero after the XOR where it
-// matched; the lowest marked byte of the word is exact).
-std::size_t NextSeparator(std::string_view text, std::size_t from)
+// The character that starts at `at`.
+inline Char At(std::string_view text, std::size_t at)
+{
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x80) [[likely]]
+        return {static_cast<Class>(kClasses[byte]), text[at], 1};
+    return WideCharAt(text, at);
+}
+
+// The character that ends at `at`, starting no further back than `floor`.
+inline Char Before(std::string_view text, std::size_t at, std::size_t floor)
+{
+    const auto byte = static_cast<unsigned char>(text[at - 1]);
+    if (byte < 0x80) [[likely]]
+        return {static_cast<Class>(kClasses[byte]), text[at - 1], 1};
+    if (at - floor >= 3)
+        if (const Char c = WideCharAt(text, at - 3); c.size == 3) return c;
+    return {kOther, '\0', 1};
+}
+
+// The first byte of U+F000 to U+FFFF in UTF-8, which holds every full-width
+// form that reads as an address character or a letter.
+constexpr char kWideLead = '\xEF';
+
+// The first byte at or after `from` that is a dot, a colon or the first of
+// a full-width form's, the text's size for none: every address has a dot
+// or a colon, and most of a log's bytes are none of these, so eight bytes
+// are tested at a time (a byte is zero after the XOR where it matched; the
+// lowest marked byte of the word is exact).
+[[gnu::always_inline]] inline std::size_t NextMark(std::string_view text, std::size_t from)
 {
     constexpr std::uint64_t kOnes = 0x0101010101010101u;
     constexpr std::uint64_t kHighs = 0x8080808080808080u;
@@ -46,77 +88,150 @@ std::size_t NextSeparator(std::string_view text, std::size_t from)
         std::memcpy(&word, p, sizeof word);
         const std::uint64_t dots = word ^ (kOnes * '.');
         const std::uint64_t colons = word ^ (kOnes * ':');
-        const std::uint64_t marks = (((dots - kOnes) & ~dots) | ((colons - kOnes) & ~colons)) & kHighs;
+        const std::uint64_t leads = word ^ (kOnes * 0xEF);
+        const std::uint64_t marks =
+            (((dots - kOnes) & ~dots) | ((colons - kOnes) & ~colons) | ((leads - kOnes) & ~leads)) & kHighs;
         if (marks == 0) continue;
         const int bit = std::endian::native == std::endian::little ? std::countr_zero(marks) : std::countl_zero(marks);
         return static_cast<std::size_t>(p - text.data()) + static_cast<std::size_t>(bit / 8);
     }
     for (; p != end; ++p)
-        if (*p == '.' || *p == ':') return static_cast<std::size_t>(p - text.data());
+        if (*p == '.' || *p == ':' || *p == kWideLead) return static_cast<std::size_t>(p - text.data());
     return text.size();
 }
 
-std::size_t Find(std::string_view text, char c, std::size_t begin, std::size_t end)
+bool IsSeparator(char ascii)
 {
-    const void *found = std::memchr(text.data() + begin, c, end - begin);
-    return found ? static_cast<std::size_t>(static_cast<const char *>(found) - text.data()) : end;
+    return ascii == '.' || ascii == ':';
 }
+
+// A text's characters as runs are cut: bytes while it has shown no
+// full-width form's first byte, as most logs never do, and characters from
+// then on.
+template <bool kWide>
+struct Characters {
+    std::string_view text;
+
+    Char At(std::size_t at) const
+    {
+        if constexpr (kWide) return ip::At(text, at);
+        return {static_cast<Class>(kClasses[static_cast<unsigned char>(text[at])]), text[at], 1};
+    }
+    // The character that ends at `at`, which starts no further back than `floor`.
+    Char Before(std::size_t at, std::size_t floor) const
+    {
+        if constexpr (kWide) return ip::Before(text, at, floor);
+        (void)floor;
+        return At(at - 1);
+    }
+    // The first colon in [begin, end) of a run, `end` for none.
+    std::size_t Colon(std::size_t begin, std::size_t end) const
+    {
+        if constexpr (!kWide) {
+            const void *found = std::memchr(text.data() + begin, ':', end - begin);
+            return found ? static_cast<std::size_t>(static_cast<const char *>(found) - text.data()) : end;
+        }
+        for (Char c; begin < end; begin += c.size)
+            if ((c = At(begin)).ascii == ':') return begin;
+        return end;
+    }
+    // The last colon in [begin, end) of a run, `end` for none.
+    std::size_t LastColon(std::size_t begin, std::size_t end) const
+    {
+        for (std::size_t at = end; at > begin;) {
+            const Char c = Before(at, begin);
+            at -= c.size;
+            if (c.ascii == ':') return at;
+        }
+        return end;
+    }
+    // [begin, end) of a run without the dots at its ends.
+    void TrimDots(std::size_t &begin, std::size_t &end) const
+    {
+        for (Char c; end > begin && (c = Before(end, begin)).ascii == '.';) end -= c.size;
+        for (Char c; begin < end && (c = At(begin)).ascii == '.';) begin += c.size;
+    }
+};
 
 } // namespace
 
 std::optional<Found> AddressesIn::Next()
 {
     if (auto v4 = NextV4()) return v4;
-    const char *const s = text_.data();
+    return wide_ ? Scan<true>() : Scan<false>();
+}
+
+template <bool kWide>
+std::optional<Found> AddressesIn::Scan()
+{
+    const Characters<kWide> text{text_};
     const std::size_t n = text_.size();
+    // Where a full-width form may start, the text is read anew a character
+    // at a time from at_, which is still where the run being read started.
+    const auto widen = [&] {
+        wide_ = true;
+        return Scan<true>();
+    };
     while (at_ < n) {
-        const std::size_t separator = NextSeparator(text_, at_);
+        std::size_t separator = NextMark(text_, at_);
+        if constexpr (kWide) {
+            while (separator != n && text_[separator] == kWideLead && !IsSeparator(At(text_, separator).ascii))
+                separator = NextMark(text_, separator + 1);
+        } else if (separator != n && text_[separator] == kWideLead) {
+            return widen();
+        }
         if (separator == n) break;
         // The first separator since at_: only hex digits stand before it.
         std::size_t begin = separator;
-        while (begin > at_ && Is(s[begin - 1], kAddress)) --begin;
-        bool colons = s[separator] == ':';
-        std::size_t end = separator + 1;
-        for (; end < n && Is(s[end], kAddress); ++end) colons = colons || s[end] == ':';
+        for (Char c; begin > at_ && (c = text.Before(begin, at_)).kind == kAddress;) begin -= c.size;
+        const Char first = text.At(separator);
+        bool colons = first.ascii == ':';
+        std::size_t end = separator + first.size;
+        for (Char c; end < n && (c = text.At(end)).kind == kAddress; end += c.size) colons = colons || c.ascii == ':';
+        if constexpr (!kWide)
+            if (end < n && text_[end] == kWideLead) return widen();
         at_ = end;
-        const bool gluedBefore = begin > 0 && Is(s[begin - 1], kWord);
-        const bool gluedAfter = end < n && Is(s[end], kWord);
+        const bool gluedBefore = begin > 0 && text.Before(begin, 0).kind == kWord;
+        const bool gluedAfter = end < n && text.At(end).kind == kWord;
         if (!colons) {
             // Most runs of a log: an IPv4 address alone, or none.
             if (gluedBefore || gluedAfter) continue;
             pieces_ = begin;
             piecesEnd_ = end;
-            if (auto v4 = NextV4()) return v4;
+            if (auto v4 = Pieces<kWide>()) return v4;
             continue;
         }
 
         // Glued to a word: what comes before the first colon (or after the
         // last) belongs to the word.
         if (gluedBefore) {
-            const std::size_t colon = Find(text_, ':', begin, end);
+            const std::size_t colon = text.Colon(begin, end);
             if (colon == end) continue;
-            begin = colon + 1;
+            begin = colon + text.At(colon).size;
         }
         if (gluedAfter) {
-            const std::size_t colon = text_.substr(begin, end - begin).rfind(':');
-            if (colon == std::string_view::npos) continue;
-            end = begin + colon;
+            const std::size_t colon = text.LastColon(begin, end);
+            if (colon == end) continue;
+            end = colon;
         }
 
         std::size_t b = begin;
         std::size_t e = end;
-        while (e > b && s[e - 1] == '.') --e;
-        while (b < e && s[b] == '.') ++b;
-        if (e - b >= 2 && s[e - 1] == ':' && s[e - 2] != ':') --e;
-        if (e - b >= 2 && s[b] == ':' && s[b + 1] != ':') ++b;
-        const std::string_view run = text_.substr(b, e - b);
-        const std::size_t firstColon = run.find(':');
-        if (firstColon != std::string_view::npos && run.find(':', firstColon + 1) != std::string_view::npos) {
-            if (const auto address = ParseV6(run)) return Found{b, e - b, *address};
+        text.TrimDots(b, e);
+        if (e > b) {
+            const Char last = text.Before(e, b);
+            if (last.ascii == ':' && e - last.size > b && text.Before(e - last.size, b).ascii != ':') e -= last.size;
+        }
+        if (e > b) {
+            const Char head = text.At(b);
+            if (head.ascii == ':' && b + head.size < e && text.At(b + head.size).ascii != ':') b += head.size;
+        }
+        if (const std::size_t colon = text.Colon(b, e); colon != e && text.Colon(colon + text.At(colon).size, e) != e) {
+            if (const auto address = ParseV6(text_.substr(b, e - b))) return Found{b, e - b, *address};
         }
         pieces_ = begin;
         piecesEnd_ = end;
-        if (auto v4 = NextV4()) return v4;
+        if (auto v4 = Pieces<kWide>()) return v4;
     }
     at_ = n;
     return std::nullopt;
@@ -124,14 +239,20 @@ std::optional<Found> AddressesIn::Next()
 
 std::optional<Found> AddressesIn::NextV4()
 {
-    constexpr std::size_t kShortest = 7; // "0.0.0.0"
-    constexpr std::size_t kLongest = 15; // "255.255.255.255"
+    return wide_ ? Pieces<true>() : Pieces<false>();
+}
+
+template <bool kWide>
+std::optional<Found> AddressesIn::Pieces()
+{
+    constexpr std::size_t kShortest = 7;                    // "0.0.0.0"
+    constexpr std::size_t kLongest = kWide ? 3 * 15 : 15; // "255.255.255.255", in full width
+    const Characters<kWide> text{text_};
     while (pieces_ < piecesEnd_) {
         std::size_t b = pieces_;
-        std::size_t e = Find(text_, ':', b, piecesEnd_);
-        pieces_ = e == piecesEnd_ ? e : e + 1;
-        while (e > b && text_[e - 1] == '.') --e;
-        while (b < e && text_[b] == '.') ++b;
+        std::size_t e = text.Colon(b, piecesEnd_);
+        pieces_ = e == piecesEnd_ ? e : e + text.At(e).size;
+        text.TrimDots(b, e);
         if (e - b < kShortest || e - b > kLongest) continue;
         if (const auto address = ParseV4(text_.substr(b, e - b))) return Found{b, e - b, *address};
     }

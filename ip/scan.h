@@ -28,9 +28,13 @@ struct Found {
 // glued to a word (a letter or "_" beside it) loses its part up to the first
 // colon at that end, so that "IPv6:2001:db8::1" holds 2001:db8::1 while
 // "v1.2.3.4", "10.1.2.3ms" and "host.10.1.2.3" hold none. A zone index ends
-// the address before it: "fe80::1%eth0" holds fe80::1. Bytes outside ASCII
-// stand between words: "送信元10.1.2.3から" holds 10.1.2.3. An IPv6 address
-// with a port must be bracketed, as RFC 5952 asks: "2001:db8::1:80" is one
+// the address before it: "fe80::1%eth0" holds fe80::1. Full-width forms
+// count as their ASCII forms (AsciiForm, ip/grammar.h), and so do the
+// full-width letters and "_" for gluing: "送信元：１０．１．２．３" holds
+// "１０．１．２．３" (where its bytes stand in the text), "１１０．１．２．３"
+// holds 110.1.2.3 and "ｖ１．２．３．４" none. Other bytes outside ASCII stand
+// between words: "送信元10.1.2.3から" holds 10.1.2.3. An IPv6 address with a
+// port must be bracketed, as RFC 5952 asks: "2001:db8::1:80" is one
 // address. Allocates nothing.
 class AddressesIn {
 public:
@@ -40,12 +44,17 @@ public:
     std::optional<Found> Next();
 
 private:
+    template <bool kWide>
+    std::optional<Found> Scan();
     std::optional<Found> NextV4();
+    template <bool kWide>
+    std::optional<Found> Pieces();
 
     std::string_view text_;
     std::size_t at_ = 0;         // where the next run is looked for
     std::size_t pieces_ = 0;     // the rest of a run read as IPv4 pieces between colons
     std::size_t piecesEnd_ = 0;
+    bool wide_ = false;          // read a character at a time: a full-width form may stand in the text
 };
 
 // The IPv4 address that an IPv4-mapped IPv6 address (::ffff:0:0/96) stands

@@ -45,6 +45,22 @@ printf 'a\nb 2001:db8::1 10.1.2.3 c\n' >"$work/two"
 run --grep --label '2001:db8::/32 six,10.0.0.0/8 four' "$work/two"
 expect 0 $'six\t2001:db8::/32\tb 2001:db8::1 10.1.2.3 c'
 
+# Addresses in full-width forms count where their ASCII forms would; the
+# lines are written as they came, the labels in ASCII.
+cat >"$work/wide" <<'EOF'
+送信元：１０．１．２．３ から
+１１０．１．２．３
+ｖ１．２．３．４ １０．１．２．３．４ ｈｏｓｔ．１０．１．２．３
+[２００１：ｄｂ８：：１]：８０ 接続
+混在 10．1.2.3
+EOF
+run --grep 10.1.2.3/32,2001:db8::/32 "$work/wide"
+expect 0 $'送信元：１０．１．２．３ から\n[２００１：ｄｂ８：：１]：８０ 接続\n混在 10．1.2.3'
+run --grep -v 10.1.2.3/32,2001:db8::/32 "$work/wide"
+expect 0 $'１１０．１．２．３\nｖ１．２．３．４ １０．１．２．３．４ ｈｏｓｔ．１０．１．２．３'
+run --grep --label '10.1.2.3 一台,2001:db8::/32 six' "$work/wide"
+expect 0 $'一台\t10.1.2.3/32\t送信元：１０．１．２．３ から\nsix\t2001:db8::/32\t[２００１：ｄｂ８：：１]：８０ 接続\n一台\t10.1.2.3/32\t混在 10．1.2.3'
+
 # Sets from a file, with comments and blanks, and from standard input.
 printf '# ours\n10.0.0.0/8   2001:db8::/32 # both\n\n' >"$work/set"
 run --grep @"$work/set" "$work/log"

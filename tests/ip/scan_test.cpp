@@ -75,6 +75,24 @@ TEST(AddressesIn, FindsAddressesThatStandAlone)
         {".", {}},
         {std::string("10.1.2.3\0" "10.1.2.4", 17), {"10.1.2.3", "10.1.2.4"}},
         {"\xff" "10.1.2.3" "\x80", {"10.1.2.3"}},
+        // Full-width forms stand where their ASCII forms would, and are
+        // found as the bytes they are written in.
+        {"送信元：１０．１．２．３ から", {"１０．１．２．３"}},
+        {"１０．１．２．３、１０．１．２．４。１０．１．２．５\u3000１０．１．２．６", {"１０．１．２．３", "１０．１．２．４", "１０．１．２．５", "１０．１．２．６"}},
+        {"１１０．１．２．３", {"１１０．１．２．３"}},
+        {"１０．１．２．３．４ １．２．３．４５６７ １０．１．２．３．．４", {}},
+        {"１０．１．２．３． ．．．１０．１．２．４", {"１０．１．２．３", "１０．１．２．４"}},
+        {"10．1.2.3 １0.1．2.３", {"10．1.2.3", "１0.1．2.３"}},
+        {"[２００１：ｄｂ８：：１]：８０ ２００１：ＤＢ８：：２：", {"２００１：ｄｂ８：：１", "２００１：ＤＢ８：：２"}},
+        {"ＩＰｖ６：２００１：ｄｂ８：：１ ｃｌｉｅｎｔ：１０．１．２．３", {"２００１：ｄｂ８：：１", "１０．１．２．３"}},
+        {"ｆｅ８０：：１％ｅｔｈ０ ：：ｆｆｆｆ：１０．１．２．３", {"ｆｅ８０：：１", "：：ｆｆｆｆ：１０．１．２．３"}},
+        // Glued to a full-width word, letters beyond F and "_" among them.
+        {"ｖ１．２．３．４ １０．１．２．３ｍｓ ｈｏｓｔ．１０．１．２．３ ａ１０．１．２．３", {}},
+        {"Ｇ1.2.3.4 1.2.3.4ｚ ＿1.2.3.4 1.2.3.4＿ Ｚ１．２．３．４", {}},
+        {"ｘ：１０．１．２．３：ｙ ｆｅ８０：：１ｓｔ", {"１０．１．２．３"}},
+        // Cut or overlong forms are none: "\xE0\x80\xAE" is no dot.
+        {"\xEF\xBC" "1.2.3.4 1.2.3.4\xEF\xBD \xEF\xBC\x91\xEF\xBC.2.3.4", {"1.2.3.4", "1.2.3.4"}},
+        {"10.1.2.3\xE0\x80\xAE" "4 10.1.2.3\xEF\xBC\x8E" "4", {"10.1.2.3"}},
     };
     for (const auto &c : cases) EXPECT_EQ(FoundIn(c.text), c.found) << c.text;
 }
@@ -88,6 +106,10 @@ TEST(AddressesIn, FindsASeparatorInAnyByteOfAWord)
         EXPECT_EQ(FoundIn(text), std::vector<std::string>{"10.1.2.3"}) << pad;
         const std::string v6 = std::string(pad, '/') + "::1" + std::string(pad, '/');
         EXPECT_EQ(FoundIn(v6), std::vector<std::string>{"::1"}) << pad;
+        const std::string wide = std::string(pad, 'x') + " １０．１．２．３ " + std::string(pad, '-');
+        EXPECT_EQ(FoundIn(wide), std::vector<std::string>{"１０．１．２．３"}) << pad;
+        const std::string glued = std::string(pad, 'x') + " 1.2.3.4Ｇ " + std::string(pad, '-');
+        EXPECT_EQ(FoundIn(glued), std::vector<std::string>{}) << pad;
     }
 }
 
@@ -105,6 +127,20 @@ TEST(AddressesIn, TellsWhereEachAddressStands)
     EXPECT_EQ(second->size, 8u);
     EXPECT_FALSE(addresses.Next());
     EXPECT_FALSE(addresses.Next());
+
+    // In bytes of the text, full-width forms three each.
+    ip::AddressesIn wide("送信元：１０．１．２．３ と [２００１：ＤＢ８：：Ａ]");
+    const auto v4 = wide.Next();
+    ASSERT_TRUE(v4);
+    EXPECT_EQ(v4->offset, 12u);
+    EXPECT_EQ(v4->size, 24u);
+    EXPECT_EQ(ip::Format(v4->address), "10.1.2.3");
+    const auto v6 = wide.Next();
+    ASSERT_TRUE(v6);
+    EXPECT_EQ(v6->offset, 42u);
+    EXPECT_EQ(v6->size, 33u);
+    EXPECT_EQ(ip::Format(v6->address), "2001:db8::a");
+    EXPECT_FALSE(wide.Next());
 }
 
 TEST(MappedV4, IsTheIPv4AddressOfAnIPv4MappedOneAlone)
