@@ -7,6 +7,8 @@ for byte. The logs hold the cases where a tokenizer goes wrong: addresses
 glued to ports, brackets, zones, words and dots, longer dotted numbers,
 leading zeros, times, MAC addresses, IPv4-mapped addresses, Japanese text,
 bytes that are no UTF-8, CRLF line ends and a last line without a break.
+In some lines, characters of addresses and words are in full width; the
+reference reads those lines as NFKC folds them.
 
     grep_differential.py PROGRAM [LINES]
 """
@@ -16,6 +18,7 @@ import random
 import subprocess
 import sys
 import tempfile
+import unicodedata
 
 program = sys.argv[1]
 count = int(sys.argv[2]) if len(sys.argv) > 2 else 4000
@@ -141,15 +144,31 @@ def piece():
     return rng.choice(choices)()
 
 
-lines = []
+# The characters written in full width now and then: those that the program
+# reads as address characters, and the letters beyond "f" and "_", which
+# make words as their ASCII forms do. NFKC folds each back.
+wide_rng = random.Random(25)
+WIDENED = set("0123456789abcdefABCDEF.:ghijklmnopqrstuvwxyzGHIJKLMNOPQRSTUVWXYZ_")
+
+
+def widened(word):
+    wide = "".join(chr(ord(c) + 0xFEE0) if c in WIDENED and wide_rng.random() < 0.5 else c for c in word)
+    assert unicodedata.normalize("NFKC", wide) == word
+    return wide
+
+
+lines, folded = [], []  # as written, and as the reference reads them
 for _ in range(count):
     words = [piece() for _ in range(rng.randint(0, 5))]
-    line = rng.choice([" ", "\t", ",", ";", " | "]).join(words).encode()
+    separator = rng.choice([" ", "\t", ",", ";", " | "])
+    wide = [widened(w) for w in words] if wide_rng.random() < 0.25 else words
+    line, fold = separator.join(wide).encode(), separator.join(words).encode()
     if rng.random() < 0.05:
-        line += bytes([0xFF, 0xFE, 0x80])  # no UTF-8
+        line, fold = line + bytes([0xFF, 0xFE, 0x80]), fold + bytes([0xFF, 0xFE, 0x80])  # no UTF-8
     if rng.random() < 0.05:
-        line += b"\r"
+        line, fold = line + b"\r", fold + b"\r"
     lines.append(line)
+    folded.append(fold)
 log = b"\n".join(lines)  # the last line without a break
 
 # Entries: networks, single addresses and ranges, with labels.
@@ -202,8 +221,8 @@ def network_text(item):
 
 
 expected_grep, expected_invert, expected_label = [], [], []
-for line in lines:
-    entry = first_entry(line)
+for line, fold in zip(lines, folded):
+    entry = first_entry(fold)
     if entry is None:
         expected_invert.append(line + b"\n")
     else:
@@ -256,7 +275,9 @@ with tempfile.TemporaryDirectory() as work:
     # IPv4-mapped addresses as themselves, where the set holds them as IPv6.
     mapped = [(ipaddress.ip_network("::ffff:0:0/96"), ""), (ipaddress.ip_network("2001:db8::/32"), "")]
     run(["--grep", "::ffff:0:0/96,2001:db8::/32", log_path],
-        [line + b"\n" for line in lines if first_entry(line, mapped) is not None], 0)
+        [line + b"\n" for line, fold in zip(lines, folded) if first_entry(fold, mapped) is not None], 0)
 
-print(f"{count} lines, {len(expected_grep)} kept, {len(entries)} entries: {failures} failures")
+wide_lines = sum(line != fold for line, fold in zip(lines, folded))
+print(f"{count} lines ({wide_lines} in part full-width), {len(expected_grep)} kept, {len(entries)} entries: "
+      f"{failures} failures")
 sys.exit(1 if failures else 0)
