@@ -155,15 +155,10 @@ struct Characters {
 
 } // namespace
 
-std::optional<Found> AddressesIn::Next()
-{
-    if (auto v4 = NextV4()) return v4;
-    return wide_ ? Scan<true>() : Scan<false>();
-}
-
 template <bool kWide>
 std::optional<Found> AddressesIn::Scan()
 {
+    if (auto v4 = Pieces<kWide>()) return v4;
     const Characters<kWide> text{text_};
     const std::size_t n = text_.size();
     // Where a full-width form may start, the text is read anew a character
@@ -237,9 +232,9 @@ std::optional<Found> AddressesIn::Scan()
     return std::nullopt;
 }
 
-std::optional<Found> AddressesIn::NextV4()
+std::optional<Found> AddressesIn::Next()
 {
-    return wide_ ? Pieces<true>() : Pieces<false>();
+    return wide_ ? Scan<true>() : Scan<false>();
 }
 
 template <bool kWide>

@@ -46,7 +46,6 @@ public:
 private:
     template <bool kWide>
     std::optional<Found> Scan();
-    std::optional<Found> NextV4();
     template <bool kWide>
     std::optional<Found> Pieces();
 
