@@ -68,35 +68,36 @@ inline Char Before(std::string_view text, std::size_t at, std::size_t floor)
     return {kOther, '\0', 1};
 }
 
-// The first byte of U+F000 to U+FFFF in UTF-8, which holds every full-width
-// form that reads as an address character or a letter.
+// The first byte of the full-width forms in UTF-8 (U+F000 to U+FFFF).
 constexpr char kWideLead = '\xEF';
 
-// The first byte at or after `from` that is a dot, a colon or the first of
-// a full-width form's, the text's size for none: every address has a dot
-// or a colon, and most of a log's bytes are none of these, so eight bytes
-// are tested at a time (a byte is zero after the XOR where it matched; the
-// lowest marked byte of the word is exact).
+// The first byte at or after `from` that may be a dot or a colon or end a
+// full-width one, the text's size for none. "．" and "：" end in 0x8E and
+// 0x9A, which are "." and ":" with bits 0xA0 set: with those bits cleared,
+// such a byte is 0x0E or 0x1A. Every address has a dot or a colon, and most
+// of a log's bytes are none of these, so eight bytes are tested at a time (a
+// byte is zero after the XOR where it matched; the lowest marked byte of
+// the word is exact).
 [[gnu::always_inline]] inline std::size_t NextMark(std::string_view text, std::size_t from)
 {
     constexpr std::uint64_t kOnes = 0x0101010101010101u;
     constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    constexpr unsigned char kKept = 0x5F;
     const char *p = text.data() + from;
     const char *const end = text.data() + text.size();
     for (; end - p >= 8; p += 8) {
         std::uint64_t word;
         std::memcpy(&word, p, sizeof word);
-        const std::uint64_t dots = word ^ (kOnes * '.');
-        const std::uint64_t colons = word ^ (kOnes * ':');
-        const std::uint64_t leads = word ^ (kOnes * 0xEF);
-        const std::uint64_t marks =
-            (((dots - kOnes) & ~dots) | ((colons - kOnes) & ~colons) | ((leads - kOnes) & ~leads)) & kHighs;
+        const std::uint64_t kept = word & (kOnes * kKept);
+        const std::uint64_t dots = kept ^ (kOnes * ('.' & kKept));
+        const std::uint64_t colons = kept ^ (kOnes * (':' & kKept));
+        const std::uint64_t marks = (((dots - kOnes) & ~dots) | ((colons - kOnes) & ~colons)) & kHighs;
         if (marks == 0) continue;
         const int bit = std::endian::native == std::endian::little ? std::countr_zero(marks) : std::countl_zero(marks);
         return static_cast<std::size_t>(p - text.data()) + static_cast<std::size_t>(bit / 8);
     }
     for (; p != end; ++p)
-        if (*p == '.' || *p == ':' || *p == kWideLead) return static_cast<std::size_t>(p - text.data());
+        if ((*p & kKept) == ('.' & kKept) || (*p & kKept) == (':' & kKept)) return static_cast<std::size_t>(p - text.data());
     return text.size();
 }
 
@@ -105,9 +106,31 @@ bool IsSeparator(char ascii)
     return ascii == '.' || ascii == ':';
 }
 
-// A text's characters as runs are cut: bytes while it has shown no
-// full-width form's first byte, as most logs never do, and characters from
-// then on.
+// Where the first dot or colon at or after `from` starts, where the mark at
+// `at` is no ASCII one: a full-width one ends there, or none.
+[[gnu::noinline]] std::size_t WideSeparator(std::string_view text, std::size_t from, std::size_t at)
+{
+    for (;;) {
+        if (at >= from + 2)
+            if (const Char c = At(text, at - 2); c.size == 3 && IsSeparator(c.ascii)) return at - 2;
+        at = NextMark(text, at + 1);
+        if (at == text.size() || IsSeparator(text[at])) return at;
+    }
+}
+
+// Where the first dot or colon, ASCII or full-width, at or after `from`
+// starts; the text's size for none.
+[[gnu::always_inline]] inline std::size_t NextSeparator(std::string_view text, std::size_t from)
+{
+    const std::size_t at = NextMark(text, from);
+    if (at == text.size() || IsSeparator(text[at])) [[likely]]
+        return at;
+    return WideSeparator(text, from, at);
+}
+
+// A text's characters as runs are cut: bytes until a full-width form
+// stands beside a run or in it, as in most logs none ever does, and
+// characters from then on.
 template <bool kWide>
 struct Characters {
     std::string_view text;
@@ -161,21 +184,17 @@ std::optional<Found> AddressesIn::Scan()
     if (auto v4 = Pieces<kWide>()) return v4;
     const Characters<kWide> text{text_};
     const std::size_t n = text_.size();
-    // Where a full-width form may start, the text is read anew a character
-    // at a time from at_, which is still where the run being read started.
+    // Where a full-width form goes on with a run, the text is read anew a
+    // character at a time from at_, which is still where the run started.
     const auto widen = [&] {
         wide_ = true;
         return Scan<true>();
     };
     while (at_ < n) {
-        std::size_t separator = NextMark(text_, at_);
-        if constexpr (kWide) {
-            while (separator != n && text_[separator] == kWideLead && !IsSeparator(At(text_, separator).ascii))
-                separator = NextMark(text_, separator + 1);
-        } else if (separator != n && text_[separator] == kWideLead) {
-            return widen();
-        }
+        const std::size_t separator = NextSeparator(text_, at_);
         if (separator == n) break;
+        if constexpr (!kWide)
+            if (text_[separator] == kWideLead) return widen();
         // The first separator since at_: only hex digits stand before it.
         std::size_t begin = separator;
         for (Char c; begin > at_ && (c = text.Before(begin, at_)).kind == kAddress;) begin -= c.size;
@@ -183,11 +202,14 @@ std::optional<Found> AddressesIn::Scan()
         bool colons = first.ascii == ':';
         std::size_t end = separator + first.size;
         for (Char c; end < n && (c = text.At(end)).kind == kAddress; end += c.size) colons = colons || c.ascii == ':';
+        constexpr Char kNone{kOther, '\0', 1};
+        const Char before = begin > 0 ? Before(text_, begin, 0) : kNone;
+        const Char after = end < n ? At(text_, end) : kNone;
         if constexpr (!kWide)
-            if (end < n && text_[end] == kWideLead) return widen();
+            if (before.kind == kAddress || after.kind == kAddress) return widen();
         at_ = end;
-        const bool gluedBefore = begin > 0 && text.Before(begin, 0).kind == kWord;
-        const bool gluedAfter = end < n && text.At(end).kind == kWord;
+        const bool gluedBefore = before.kind == kWord;
+        const bool gluedAfter = after.kind == kWord;
         if (!colons) {
             // Most runs of a log: an IPv4 address alone, or none.
             if (gluedBefore || gluedAfter) continue;
