@@ -138,6 +138,9 @@ ReportLine UsableHosts(const Record &record)
     return {std::string(kUsableHostsLabel), {record.hosts ? *record.hosts : std::string(kNoPrefix)}, {}};
 }
 
+// The window's ten lines, the usable hosts and at most nine that AppendV4 adds.
+constexpr std::size_t kMostV4Lines = 20;
+
 // What the record adds after the window's ten lines.
 void AppendV4(std::vector<ReportLine> &lines, const Record &record)
 {
@@ -184,15 +187,19 @@ std::vector<ReportLine> V6Lines(const Record &record)
 
 std::string FormatReport(std::span<const ReportLine> lines, const BitMarks *marks)
 {
+    std::vector<std::size_t> widths;
+    widths.reserve(lines.size());
     std::size_t column = 0;
-    for (const ReportLine &line : lines) column = std::max(column, DisplayWidth(line.label));
+    for (const ReportLine &line : lines) column = std::max(column, widths.emplace_back(DisplayWidth(line.label)));
     column += 2;
 
     std::string report;
-    for (const ReportLine &line : lines) {
+    report.reserve(64 * lines.size());
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const ReportLine &line = lines[n];
         report += line.label;
         for (std::size_t i = 0; i < line.values.size(); ++i) {
-            report.append(column - (i == 0 ? DisplayWidth(line.label) : 0), ' ');
+            report.append(column - (i == 0 ? widths[n] : 0), ' ');
             const std::string &value = line.values[i];
             if (!marks || line.maskBits.size() != value.size()) {
                 report += value;
@@ -231,18 +238,17 @@ std::vector<ReportLine> WindowLines(const AddressSheet &sheet)
         const auto length = ip::MaskLength(ip::Family::V4, *mask);
         shownMask += length ? " (/" + std::to_string(*length) + ")" : std::string(" (連続していないマスク)");
     }
-    return {
-        row(kAddress, false),
-        {std::string(kMask.label), UnlessEmpty(shownMask), {}},
-        row(kNetwork, false),
-        row(kBroadcast, false),
-        {std::string(kHostsLabel), UnlessEmpty(VisibleControls(sheet.ReadField(Hosts))), {}},
-        row(kAddressBits, true),
-        row(kMaskBits, true),
-        row(kNotMaskBits, true),
-        row(kAndBits, true),
-        row(kOrBits, true),
-    };
+    // Room for the record's lines too; an initializer list would copy each line.
+    std::vector<ReportLine> lines;
+    lines.reserve(kMostV4Lines);
+    lines.push_back(row(kAddress, false));
+    lines.push_back({std::string(kMask.label), UnlessEmpty(std::move(shownMask)), {}});
+    lines.push_back(row(kNetwork, false));
+    lines.push_back(row(kBroadcast, false));
+    lines.push_back({std::string(kHostsLabel), UnlessEmpty(VisibleControls(sheet.ReadField(Hosts))), {}});
+    for (const WindowLine *binary : {&kAddressBits, &kMaskBits, &kNotMaskBits, &kAndBits, &kOrBits})
+        lines.push_back(row(*binary, true));
+    return lines;
 }
 
 // The window's lines, the record's usable hosts beside its host count, and

@@ -37,6 +37,11 @@ std::size_t DisplayWidth(std::string_view text)
 {
     std::size_t width = 0;
     for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++width;
+            ++i;
+            continue;
+        }
         const auto [c, length] = DecodeAt(text, i);
         i += length;
         width += IsWide(c) ? 2 : 1;

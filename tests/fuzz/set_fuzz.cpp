@@ -180,18 +180,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
         Check(more && more->added <= reduced->added);
     }
 
-    ip::AddressSet both = a;
-    b.ForEachRange([&](const Range &r) { both.Add(r); });
-    Check(RangesOf(both) == Combine(refA, refB, [](bool x, bool y) { return x || y; }));
-    ip::AddressSet common = a;
-    common.Intersect(b);
-    Check(RangesOf(common) == Combine(refA, refB, [](bool x, bool y) { return x && y; }));
-    ip::AddressSet onlyB = b;
-    onlyB.Subtract(a);
-    Check(RangesOf(onlyB) == Combine(refA, refB, [](bool x, bool y) { return !x && y; }));
-    a.Subtract(b);
-    const std::vector<Range> difference = RangesOf(a);
-    CheckPrefixes(difference);
-    Check(difference == Combine(refA, refB, [](bool x, bool y) { return x && !y; }));
+    CheckPrefixes(CheckAlgebra(a, b, refA, refB));
     return 0;
 }

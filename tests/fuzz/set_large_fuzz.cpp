@@ -57,16 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     for (const Family family : {Family::V4, Family::V6}) Check(a.Size(family) == SizeOf(refA, family));
     Check((a == b) == (refA == refB));
 
-    ip::AddressSet both = a;
-    b.ForEachRange([&](const Range &r) { both.Add(r); });
-    Check(RangesOf(both) == Combine(refA, refB, [](bool x, bool y) { return x || y; }));
-    ip::AddressSet common = a;
-    common.Intersect(b);
-    Check(RangesOf(common) == Combine(refA, refB, [](bool x, bool y) { return x && y; }));
-    ip::AddressSet onlyB = b;
-    onlyB.Subtract(a);
-    Check(RangesOf(onlyB) == Combine(refA, refB, [](bool x, bool y) { return !x && y; }));
-    a.Subtract(b);
-    Check(RangesOf(a) == Combine(refA, refB, [](bool x, bool y) { return x && !y; }));
+    CheckAlgebra(a, b, refA, refB);
     return 0;
 }

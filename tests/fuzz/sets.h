@@ -163,4 +163,25 @@ inline std::vector<Range> RangesOf(const ip::AddressSet &set)
     return out;
 }
 
+// The union (a set's ranges added), the intersection and both differences
+// of two sets against the pieces of their references; returns a less b.
+inline std::vector<Range> CheckAlgebra(const ip::AddressSet &a, const ip::AddressSet &b,
+                                       const std::vector<Range> &refA, const std::vector<Range> &refB)
+{
+    ip::AddressSet both = a;
+    b.ForEachRange([&](const Range &r) { both.Add(r); });
+    Check(RangesOf(both) == Combine(refA, refB, [](bool x, bool y) { return x || y; }));
+    ip::AddressSet common = a;
+    common.Intersect(b);
+    Check(RangesOf(common) == Combine(refA, refB, [](bool x, bool y) { return x && y; }));
+    ip::AddressSet onlyB = b;
+    onlyB.Subtract(a);
+    Check(RangesOf(onlyB) == Combine(refA, refB, [](bool x, bool y) { return !x && y; }));
+    ip::AddressSet onlyA = a;
+    onlyA.Subtract(b);
+    std::vector<Range> difference = RangesOf(onlyA);
+    Check(difference == Combine(refA, refB, [](bool x, bool y) { return x && !y; }));
+    return difference;
+}
+
 } // namespace fuzz_sets

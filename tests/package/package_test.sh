@@ -17,7 +17,7 @@ need dpkg-buildpackage dpkg-dev
 need dh debhelper
 need lintian lintian
 need hardening-check devscripts
-need xvfb-run xvfb
+need Xvfb xvfb
 need xdotool xdotool
 if ! unmet=$(cd "$source" && dpkg-checkbuilddeps 2>&1); then
   echo "SKIP: $unmet"
@@ -110,7 +110,7 @@ done
 
 # The unpacked program runs on the machine's Qt and fonts, which the
 # package's dependencies name.
-xvfb-run -a -s "-screen 0 1280x1024x24" "$tests/window/real_window_test.sh" "$program" accelerators
+"$tests/window/xvfb.sh" -s "-screen 0 1280x1024x24" "$tests/window/real_window_test.sh" "$program" accelerators
 
 # The report needs no display.
 printed=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" --print 192.168.0.1/24) ||

@@ -2,7 +2,7 @@
 # The results report through the real clipboard, and a whole address pasted
 # with the middle button from the X11 selection.
 #   copy_report_test.sh PROGRAM
-# Needs a display of its own without a window manager (run it under xvfb-run)
+# Needs a display of its own without a window manager (run it under tests/window/xvfb.sh)
 # and xclip.
 set -euo pipefail
 source "$(dirname "$0")/shown.sh"

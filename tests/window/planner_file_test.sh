@@ -6,7 +6,7 @@
 # with SIGKILL, and the planner opened again shows the edit, marked unsaved,
 # which Ctrl+S writes to the same file.
 #   planner_file_test.sh PROGRAM
-# Needs a display of its own without a window manager (run it under xvfb-run).
+# Needs a display of its own without a window manager (run it under tests/window/xvfb.sh).
 set -euo pipefail
 source "$(dirname "$0")/shown.sh"
 program=$1

@@ -3,7 +3,7 @@
 # key, a network and a length typed in, and the last row read back through
 # the clipboard.
 #   planner_window_test.sh PROGRAM
-# Needs a display of its own without a window manager (run it under xvfb-run)
+# Needs a display of its own without a window manager (run it under tests/window/xvfb.sh)
 # and xclip.
 set -euo pipefail
 source "$(dirname "$0")/shown.sh"

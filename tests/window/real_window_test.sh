@@ -8,7 +8,7 @@
 #   real_window_test.sh PROGRAM address-prefix started as `PROGRAM 10.42.8.0/22`
 #   real_window_test.sh PROGRAM address-mask   started as `PROGRAM 10.42.8.0 255.255.252.0`
 #   real_window_test.sh PROGRAM address-only   started as `PROGRAM 10.42.8.1`: the initial mask
-# Needs a display of its own without a window manager (run it under xvfb-run).
+# Needs a display of its own without a window manager (run it under tests/window/xvfb.sh).
 set -euo pipefail
 source "$(dirname "$0")/shown.sh"
 program=$1
@@ -30,14 +30,19 @@ case "$scenario" in
 esac
 
 helpers=()
-trap 'kill "${helpers[@]}" "${pid:-}" 2>/dev/null || true' EXIT
+ready=$(mktemp -u)
+trap 'kill "${helpers[@]}" "${pid:-}" 2>/dev/null || true; rm -f "$ready"' EXIT
 if [ "$scenario" = framed ]; then
-  openbox &
+  # Openbox claims the screen before it is ready for windows: a window
+  # mapped in between is never framed, nor shown. Its start-up command runs
+  # once it is ready.
+  openbox --startup "touch $ready" &
   helpers+=($!)
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  for _ in $(seq 300); do
+    [ -e "$ready" ] && break
     sleep 0.1
   done
+  [ -e "$ready" ] || { echo "FAIL: the window manager did not start" >&2; exit 1; }
 fi
 
 "$program" "${arguments[@]}" &

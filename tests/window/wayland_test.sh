@@ -4,7 +4,7 @@
 #   wayland_test.sh PROGRAM calculate     QT_QPA_PLATFORM=wayland: starts, 計算 computes,
 #                                         an emptied field gives the error box, 終了 exits 0
 #   wayland_test.sh PROGRAM address       the same, started as `PROGRAM 10.42.8.0/22`
-#   wayland_test.sh PROGRAM prefers-x11   with X11 beside Wayland (run it under xvfb-run):
+#   wayland_test.sh PROGRAM prefers-x11   with X11 beside Wayland (run it under tests/window/xvfb.sh):
 #                                         the window takes X11, unless Wayland is asked for
 # Skipped (77) where weston, dbus-run-session or Python's pyatspi is missing.
 set -uo pipefail
@@ -61,7 +61,7 @@ case "$scenario" in
   calculate) (unset DISPLAY; export QT_QPA_PLATFORM=wayland; drive calculate "$program") ;;
   address) (unset DISPLAY; export QT_QPA_PLATFORM=wayland; drive address "$program" 10.42.8.0/22) ;;
   prefers-x11)
-    [ -n "${DISPLAY:-}" ] || { echo "FAIL: prefers-x11 needs an X display (run it under xvfb-run)" >&2; exit 1; }
+    [ -n "${DISPLAY:-}" ] || { echo "FAIL: prefers-x11 needs an X display (run it under tests/window/xvfb.sh)" >&2; exit 1; }
     unset QT_QPA_PLATFORM
     # As a Wayland session says, which makes Qt itself choose Wayland.
     export XDG_SESSION_TYPE=wayland

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Runs a command on an Xvfb server of its own, as xvfb-run does, with the
+# server choosing its display: xvfb-run -a chooses before the server starts,
+# so tests started together can choose the same one and fail.
+#   xvfb.sh [-s 'SERVER ARGUMENTS'] COMMAND [ARGUMENT...]
+set -euo pipefail
+server_arguments=()
+if [ "${1:-}" = -s ]; then
+  read -ra server_arguments <<<"$2"
+  shift 2
+fi
+
+work=$(mktemp -d)
+server=
+cleanup() {
+  [ -z "$server" ] || { kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true; }
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb names its display once it accepts clients.
+mkfifo "$work/display"
+Xvfb -displayfd 3 -nolisten tcp "${server_arguments[@]}" 3>"$work/display" 2>"$work/xvfb.log" &
+server=$!
+read -r number <"$work/display" || true
+[ -n "${number:-}" ] || { echo "xvfb.sh: Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+
+status=0
+DISPLAY=:$number "$@" || status=$?
+exit "$status"
