@@ -85,6 +85,7 @@ std::string Detail(const ip::Reason &reason, const std::string &piece, const std
     case Problem::TwoGaps: return of + ":: が二つあります（一つまでです）";
     case Problem::MisplacedIPv4: return of + "IPv4 の部分 " + piece + " は最後の二つのグループの代わりにだけ書けます";
     case Problem::LengthEmpty: return "/ の後にプレフィックス長がありません";
+    case Problem::AddressMissing: return "/ の前にアドレスがありません";
     case Problem::LengthAbove:
         return "プレフィックス長 " + piece + " が " + std::to_string(reason.limit) + " を超えています";
     case Problem::MaskNotContiguous:
@@ -122,6 +123,11 @@ std::string Refusal(std::string_view given, const ip::Reason &reason)
     sentence += Detail(reason, Quoted(std::string_view(read).substr(at, reason.size)), std::to_string(characters));
     if (reason.problem == Problem::Empty || reason.problem == Problem::Unexpected)
         sentence += "（" + std::string(Forms(reason.reading)) + "）";
+    // A set's item that is a path is most likely a file whose "@" was forgotten.
+    const std::string_view item = ip::TrimBlanks(given);
+    if (reason.problem == Problem::AddressMissing && reason.reading == ip::Reading::Item &&
+        item.find('/', 1) != std::string_view::npos)
+        sentence += "（ファイルの項目は @" + VisibleControls(item) + " で読みます）";
     return sentence + "。";
 }
 

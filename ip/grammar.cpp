@@ -340,6 +340,10 @@ bool MaskLength(std::string_view text, std::size_t begin, std::size_t end, Famil
 [[gnu::always_inline]] inline bool PrefixValue(std::string_view text, std::size_t begin, std::size_t end, Prefix &prefix, Reason &why)
 {
     const std::size_t slash = Find(text, '/', begin, end);
+    if (slash == begin && slash != end) [[unlikely]] {
+        why = Fault(Problem::AddressMissing, Part::Address, slash, 1);
+        return false;
+    }
     Address address;
     if (!AddressValue(text, begin, slash, Part::Address, address, why)) return false;
     int length = Bits(address.family);
@@ -387,6 +391,10 @@ bool TargetValue(std::string_view text, Target &target, Reason &why)
     const auto [begin, end] = Trimmed(text, 0, text.size());
     if (begin == end) {
         why = Fault(Problem::Empty, Part::Whole, begin, 0);
+        return false;
+    }
+    if (text[begin] == '/') {
+        why = Fault(Problem::AddressMissing, Part::Address, begin, 1);
         return false;
     }
     if (Find(text, ':', begin, end) != end) {

@@ -49,6 +49,7 @@ enum class Problem : std::uint8_t {
     TwoGaps,          // "::" twice
     MisplacedIPv4,    // an IPv4 tail anywhere but in the last two groups
     LengthEmpty,      // "/" with nothing after it
+    AddressMissing,   // "/" with nothing before it
     LengthAbove,      // a prefix length above 32 or 128 (`limit` says which)
     MaskNotContiguous,
     MaskOnIPv6,       // IPv6 takes a length, not a dotted mask

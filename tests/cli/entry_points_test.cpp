@@ -35,6 +35,7 @@ std::string Why(const ip::Reason &reason)
     case Problem::TwoGaps: return "!two-gaps";
     case Problem::MisplacedIPv4: return "!misplaced-ipv4";
     case Problem::LengthEmpty: return "!length-empty";
+    case Problem::AddressMissing: return "!address-missing";
     case Problem::LengthAbove: return "!length-above";
     case Problem::MaskNotContiguous: return "!mask-not-contiguous";
     case Problem::MaskOnIPv6: return "!mask-on-ipv6";
@@ -203,6 +204,12 @@ constexpr Row kRows[] = {
     {"10.0.0.0/024", "10.0.0.0/255.255.255.0", "10.0.0.0-10.0.0.255", "10.0.0.0/24", "10.0.0.0/255.255.255.0"},
     {"2001:db8::1/064", "2001:db8::1/64", "2001:db8::-2001:db8::ffff:ffff:ffff:ffff", "2001:db8::/64", "field"},
     {"10.0.0.0/", "!length-empty", "!length-empty", "!length-empty", "!length-empty"},
+    // No address before the length: not an empty text, nor an empty octet.
+    {"/24", "!address-missing", "!address-missing", "!address-missing", "!address-missing"},
+    {" /64", "!address-missing", "!address-missing", "!address-missing", "!address-missing"},
+    {"/", "!address-missing", "!address-missing", "!address-missing", "!address-missing"},
+    {"／２４", "!address-missing", "!address-missing", "!address-missing", "!address-missing"},
+    {"/tmp/big.txt", "!address-missing", "!address-missing", "!address-missing", "field"},
     // Ranges, a set's own form.
     {"10.0.0.1-10.0.0.9", "!unexpected", "10.0.0.1-10.0.0.9", "!unexpected", "field"},
     {"10.0.0.1 - 10.0.0.9", "!unexpected", "10.0.0.1-10.0.0.9", "!unexpected", "field"},

@@ -215,6 +215,15 @@ for bad in 10.0.0.256 10.0.0.1/33 010.0.0.1 10.0.0.9-10.0.0.1 10.0.0.1-::1 2001:
   refused "merge '$bad'" 2 "'$bad'" --merge 10.0.0.0/8 "$bad"
 done
 { seq -f '10.%g.0.0/16' 0 200; echo '# fine so far'; echo '10.0.0.0/8 nonsense'; seq -f '11.%g.0.0/16' 0 9; } >"$work/in"
+# No address before the "/": said so wherever a network or a set is read,
+# and a path is taken for a file that lost its "@".
+for form in --merge --count --hosts --split=26 --free; do
+  refused "$form /24" 2 "'/24' は" "$form" /24
+  grep -qF "/ の前にアドレスがありません" "$work/err" || fail "$form /24: $(cat "$work/err")"
+done
+refused "count a path" 2 "'/tmp/big.txt' は集合の項目ではありません: / の前にアドレスがありません（ファイルの項目は @/tmp/big.txt で読みます）。" \
+  --count /tmp/big.txt
+refused "hosts a path" 2 "'/tmp/big.txt' はネットワークではありません: / の前にアドレスがありません。" --hosts /tmp/big.txt
 refused "merge bad line" 2 "標準入力の 203 行目: 'nonsense'" --merge
 refused "merge bad exclude" 2 "'10.0.0.0/40'" --merge 10.0.0.0/8 --exclude 10.0.0.0/40
 : >"$work/in"
