@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace cli {
 namespace {
@@ -64,6 +67,7 @@ private:
     void Resolve();
     void TakeTarget(bool window);
     void TakePlannerTarget();
+    bool TakePlanFile(const std::string &word);
     void TakeNetwork(std::string_view option, std::string_view example);
     void TakeItems(bool noneMeansInput);
     void TakeFiles();
@@ -317,18 +321,16 @@ void Reader::TakeTarget(bool window)
         command_.fromStandardInput = true;
         return;
     }
-    // A plan file, as a file manager hands it over, opens in the planner.
-    if (window && operands_.size() == 1 && operands_[0].size() > ip::kPlanFileSuffix.size() &&
-        operands_[0].ends_with(ip::kPlanFileSuffix)) {
-        command_.planner = true;
-        command_.planFile = operands_[0];
-        return;
-    }
     // Two arguments are an address and a mask, as the address grammar reads
     // them with a blank between.
     const std::string given = Joined(operands_);
     auto target = ReadTarget(given);
-    if (!target) return Refuse(calc::Refusal(given, target.Why()));
+    if (!target) {
+        // Any other word may be a plan file, as a file manager hands it over,
+        // which opens in the planner.
+        if (window && operands_.size() == 1 && TakePlanFile(operands_[0])) return;
+        return Refuse(calc::Refusal(given, target.Why()));
+    }
     command_.target = std::move(*target);
     if (window && std::holds_alternative<V6Address>(*command_.target)) {
         Refuse(Quoted(given) + " は IPv6 のアドレスです。ウィンドウは IPv4 を計算します（IPv6 は yonamiru --print " +
@@ -336,8 +338,7 @@ void Reader::TakeTarget(bool window)
     }
 }
 
-// A network, or else the name of a plan file, which the window opens and
-// says what is wrong with.
+// A network, or else a plan file; a word that is neither is refused as a network.
 void Reader::TakePlannerTarget()
 {
     command_.planner = true;
@@ -347,8 +348,33 @@ void Reader::TakePlannerTarget()
                " ではなく）（yonamiru --planner 10.0.0.0/22）。");
         return;
     }
-    if (ip::ParsePrefix(operands_[0])) command_.items = operands_;
-    else command_.planFile = operands_[0];
+    const auto network = ip::ParsePrefix(operands_[0]);
+    if (network) command_.items = operands_;
+    else if (!TakePlanFile(operands_[0])) Refuse(calc::Refusal(operands_[0], network.Why()));
+}
+
+// A word that is no address names a plan file where a file of that name is
+// there, whatever its name (the planner then reads whether it is a plan),
+// or where it ends in ".yplan" in any case, which is said to be missing here
+// rather than in a window. The file system is asked only after the address
+// grammar, so that a file named like an address changes nothing.
+bool Reader::TakePlanFile(const std::string &word)
+{
+    struct stat status{};
+    // A file that cannot be looked at is the planner's to say why.
+    const bool there = !word.empty() && (stat(word.c_str(), &status) == 0 || errno == EACCES);
+    const std::string_view suffix = ip::kPlanFileSuffix;
+    const bool named = word.size() > suffix.size() &&
+                       std::equal(suffix.begin(), suffix.end(), word.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+                                  [](char lower, char c) { return c == lower || (lower != '.' && c == lower - 'a' + 'A'); });
+    if (there ? S_ISDIR(status.st_mode) && !named : !named) return false;
+    if (!there) {
+        Refuse(Quoted(word) + " を開けません: ファイルがありません。");
+        return true;
+    }
+    command_.planner = true;
+    command_.planFile = word;
+    return true;
 }
 
 void Reader::TakeNetwork(std::string_view option, std::string_view example)

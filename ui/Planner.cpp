@@ -742,8 +742,7 @@ void Planner::AskOpen()
 bool Planner::OpenFile(const QString &path)
 {
     QFile file(path);
-    // A file that is not there is named as given, which may be a network
-    // mistyped on the command line.
+    // A file that is not there is named as given.
     const QString name = Quoted(QFileInfo::exists(path) ? QFileInfo(path).fileName() : path);
     const auto refuse = [&](const QString &why) {
         QMessageBox::warning(this, QStringLiteral("サブネット計画"), QStringLiteral("%1を開けません。%2").arg(name, why));

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -164,14 +167,10 @@ TEST(ReadCommand, ReadsEachForm)
         {{"--contains", "--", "10.0.0.0/8", "10.1.2.3"}, Expected(kContains, " set 10.0.0.0/8 item 10.1.2.3")},
         {{"--split", "--", "26", "10.0.0.0/22"}, Expected(kSplit, " length 26 item 10.0.0.0/22")},
         {{"--contains", "--", "-x", "-"}, Expected(kContains, " stdin set -x")},
-        // The planner, on a network or a plan file; a plan file alone opens it too.
+        // The planner, on a network (plan files below).
         {{"--planner"}, Expected(kWindow, " planner")},
         {{"--planner", "10.0.0.0/22"}, Expected(kWindow, " item 10.0.0.0/22 planner")},
         {{"--planner", "2001:db8::/48", "-platform", "xcb"}, Expected(kWindow, " item 2001:db8::/48 qt -platform qt xcb platform planner")},
-        {{"--planner", "plans/floor 3.yplan"}, Expected(kWindow, " file plans/floor 3.yplan planner")},
-        {{"--planner", "10.0.0.0/33"}, Expected(kWindow, " file 10.0.0.0/33 planner")},
-        {{"office.yplan"}, Expected(kWindow, " file office.yplan planner")},
-        {{"--", "-odd.yplan"}, Expected(kWindow, " file -odd.yplan planner")},
     };
     for (const auto &c : cases) {
         std::string label;
@@ -280,6 +279,12 @@ TEST(ReadCommand, RefusesNamingWhatItRefuses)
         {{"--planner=10.0.0.0/24"}, "'--planner' は値を取りません"},
         {{"--planner", "--json"}, "'--json' は --print"},
         {{"--print", "office.yplan"}, "'office.yplan' はアドレスではありません"},
+        // a word for the planner that is no network and no plan file
+        {{"--planner", "010.0.0.0/8"},
+         "'010.0.0.0/8' はネットワークではありません: 1 番目のオクテット '010' が 0 で始まっています"},
+        {{"--planner", "10.0.0.0/33"}, "'10.0.0.0/33' はネットワークではありません: プレフィックス長 '33' が 32 を超えています"},
+        {{"--planner", "/24"}, "'/24' はネットワークではありません: / の前にアドレスがありません。"},
+        {{"--planner", ""}, "'' はネットワークではありません"},
         // bad addresses
         {{"--print"}, "--print には計算するアドレスが要ります"},
         {{"--print", ""}, "'' はアドレスではありません"},
@@ -299,6 +304,8 @@ TEST(ReadCommand, RefusesNamingWhatItRefuses)
         {{"--print", "2001:db8::1/+64"}, "'2001:db8::1/+64'"},
         {{"--print", "-", "255.255.255.0"}, "'- 255.255.255.0'"},
         {{"10.1.2"}, "'10.1.2' はアドレスではありません"},
+        {{"/24"}, "'/24' はアドレスではありません: / の前にアドレスがありません。"},
+        {{"--print", "/24"}, "'/24' はアドレスではありません: / の前にアドレスがありません。"},
         {{"2001:db8::1"}, "'2001:db8::1' は IPv6 のアドレスです"},
         {{"-"}, "'-'（標準入力）は --print と使います"},
         {{"--", "-platform"}, "'-platform' はアドレスではありません"},
@@ -335,6 +342,88 @@ TEST(ReadCommand, RefusesNamingWhatItRefuses)
         EXPECT_NE(command.message.find(c.named), std::string::npos) << label << ": " << command.message;
         EXPECT_EQ(command.message.find('\n'), std::string::npos) << label << ": " << command.message;
         EXPECT_TRUE(command.qtArguments.empty() && !command.target && command.items.empty()) << label;
+    }
+}
+
+// A folder of files the command line names, the working folder while a test runs.
+class PlanFiles : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/yonamiru-grammar-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        folder_ = folder;
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder_);
+        for (const char *name : {"office.yplan", "my plan.YPLAN", "floorplan", "-odd.yplan", "plans/floor 3.yplan",
+                                 "10.0.0.1", "10.0.0.0/22", "255.255.255.0"}) {
+            const std::filesystem::path path(name);
+            if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+            std::ofstream(path) << "yonamiru-plan 1\n";
+        }
+        std::filesystem::create_directory("folder.yplan");
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(folder_);
+    }
+
+private:
+    std::filesystem::path folder_, previous_;
+};
+
+TEST_F(PlanFiles, AWordThatIsNoAddressOpensTheFileItNames)
+{
+    const struct {
+        std::initializer_list<const char *> arguments;
+        std::string expected;
+    } cases[] = {
+        {{"office.yplan"}, Expected(kWindow, " file office.yplan planner")},
+        {{"my plan.YPLAN"}, Expected(kWindow, " file my plan.YPLAN planner")},
+        // As a file manager finds a plan by its first line, whatever its name.
+        {{"floorplan"}, Expected(kWindow, " file floorplan planner")},
+        {{"--", "-odd.yplan"}, Expected(kWindow, " file -odd.yplan planner")},
+        {{"--planner", "plans/floor 3.yplan"}, Expected(kWindow, " file plans/floor 3.yplan planner")},
+        {{"--planner", "floorplan"}, Expected(kWindow, " file floorplan planner")},
+        {{"--planner", "folder.yplan"}, Expected(kWindow, " file folder.yplan planner")},
+        // A file named like an address changes nothing: the address wins.
+        {{"10.0.0.1"}, Expected(kWindow, " v4 10.0.0.1")},
+        {{"10.0.0.0/22"}, Expected(kWindow, " v4 10.0.0.0/255.255.252.0")},
+        {{"10.0.0.0", "255.255.255.0"}, Expected(kWindow, " v4 10.0.0.0/255.255.255.0")},
+        {{"--planner", "10.0.0.0/22"}, Expected(kWindow, " item 10.0.0.0/22 planner")},
+        {{"--planner", "10.0.0.1"}, Expected(kWindow, " item 10.0.0.1 planner")},
+    };
+    for (const auto &c : cases) {
+        std::string label;
+        for (const char *argument : c.arguments) label += std::string(argument) + " ";
+        EXPECT_EQ(Describe(Read(c.arguments)), c.expected) << label;
+    }
+}
+
+TEST_F(PlanFiles, AMissingPlanFileOrAFolderIsRefused)
+{
+    const struct {
+        std::initializer_list<const char *> arguments;
+        const char *message;
+    } cases[] = {
+        {{"missing.yplan"}, "'missing.yplan' を開けません: ファイルがありません。"},
+        {{"Missing.YPlan"}, "'Missing.YPlan' を開けません: ファイルがありません。"},
+        {{"--planner", "plans/missing.yplan"}, "'plans/missing.yplan' を開けません: ファイルがありません。"},
+        {{"--planner", "missing"}, "'missing' はネットワークではありません: 1 文字目の 'm' はそこには書けません（A.B.C.D/N または X:X::X/N）。"},
+        {{"plans"}, "'plans' はアドレスではありません"},
+        {{"--planner", "plans"}, "'plans' はネットワークではありません"},
+        // --print and two words read no file.
+        {{"--print", "floorplan"}, "'floorplan' はアドレスではありません"},
+        {{"floorplan", "office.yplan"}, "'floorplan office.yplan' はアドレスではありません"},
+    };
+    for (const auto &c : cases) {
+        std::string label;
+        for (const char *argument : c.arguments) label += std::string("[") + argument + "] ";
+        const cli::Command command = Read(c.arguments);
+        EXPECT_EQ(command.action, Action::Refuse) << label;
+        EXPECT_TRUE(command.message.starts_with(c.message)) << label << ": " << command.message;
+        EXPECT_TRUE(command.planFile.empty() && !command.planner) << label;
     }
 }
 

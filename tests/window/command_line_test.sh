@@ -69,6 +69,11 @@ refusals=(
   "'--bogus'|--bogus"
   "'-platform'|-platform"
   "'1.2.3.4␊'|--print|1.2.3.4"$'\n'
+  "'/24' はアドレスではありません: / の前にアドレスがありません|/24"
+  "'010.0.0.0/8' はネットワークではありません|--planner|010.0.0.0/8"
+  "'$work/nothere.yplan' を開けません: ファイルがありません|--planner|$work/nothere.yplan"
+  "'$work/nothere.YPLAN' を開けません: ファイルがありません|$work/nothere.YPLAN"
+  "'$work' はアドレスではありません|$work"
 )
 for refusal in "${refusals[@]}"; do
   IFS='|' read -r -d '' -a fields < <(printf '%s|' "$refusal")
@@ -83,6 +88,18 @@ for refusal in "${refusals[@]}"; do
   grep -q '^yonamiru: ' "$work/err" || fail "$label: the line does not name the program"
   grep -qF -- "$named" "$work/err" || fail "$label: the line does not name $named: $(cat "$work/err")"
   echo "refused $label: $(cat "$work/err")"
+done
+
+# A word that is no address but names a file is a plan file, whatever its
+# name, as a file manager hands it over: the window is started for it (and
+# fails here for want of a platform).
+printf 'yonamiru-plan 1\n' >"$work/floorplan"
+cp "$work/floorplan" "$work/my plan.YPLAN"
+for plan in "$work/floorplan" "$work/my plan.YPLAN"; do
+  XDG_CONFIG_HOME=$work/config run "$plan"
+  status=$?
+  ((status == 1)) && grep -q 'cannot start because the Qt platform plugin' "$work/err" ||
+    fail "'$plan': exit $status, no start of the window: $(cat "$work/err")"
 done
 
 # Help and version: code 0 and the text on standard output.

@@ -72,4 +72,20 @@ keys ctrl+s
 for _ in $(seq 100); do grep -q '^used 10.0.1.128/28 printers$' "$plan" && break; sleep 0.1; done
 grep -q '^used 10.0.1.128/28 printers$' "$plan" || { cat "$plan" >&2; fail "Ctrl+S did not save the edit kept over the kill"; }
 "$program" --plan "@$plan" | grep -q printers || fail "--plan @FILE does not list the printers"
+
+# A file manager opens a plan by its first line or by ".yplan" in any case:
+# the command opens the planner with the file, whatever its name.
+sleep 1
+kill -9 "$pid"
+wait "$pid" 2>/dev/null || true
+pid=
+for name in floorplan "my plan.YPLAN"; do
+  cp "$plan" "$work/$name"
+  "$program" "$work/$name" &
+  pid=$!
+  shown_window "^サブネット計画 - ${name//./\\.} - " "$pid" || fail "yonamiru '$name' opened no planner with the file"
+  kill -9 "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=
+done
 echo "PASS"
