@@ -67,17 +67,17 @@ int Compare(const Command &command)
     Output out(STDOUT_FILENO);
     if (command.json) {
         out.Append(same ? "{\n  \"same\": true,\n  \"only_in_a\": " : "{\n  \"same\": false,\n  \"only_in_a\": ");
-        SetWriter a(out, command, Prefixes(onlyA), 1);
+        SetWriter a(out, command, 1);
         WriteAll(a, onlyA, out);
         out.Append(",\n  \"only_in_b\": ");
-        SetWriter b(out, command, Prefixes(onlyB), 1);
+        SetWriter b(out, command, 1);
         WriteAll(b, onlyB, out);
         out.Append("\n}\n");
     } else {
         const auto group = [&](std::string_view label, const ip::AddressSet &set) {
             out.Append(InLocaleEncoding(label));
             if (set.Empty()) out.Append(InLocaleEncoding("なし\n"));
-            SetWriter writer(out, command, Prefixes(set));
+            SetWriter writer(out, command);
             WriteAll(writer, set, out);
         };
         group("A だけ\n", onlyA);
@@ -154,11 +154,11 @@ int Reduce(const Command &command)
         out.Append("{\n  \"added\": \"");
         out.Append(reduced->added.Decimal());
         out.Append(command.format == SetFormat::Range ? "\",\n  \"ranges\": " : "\",\n  \"cidrs\": ");
-        SetWriter writer(out, command, prefixes, 1);
+        SetWriter writer(out, command, 1);
         WriteAll(writer, reduced->cover, out);
         out.Append("\n}\n");
     } else {
-        SetWriter writer(out, command, prefixes);
+        SetWriter writer(out, command);
         WriteAll(writer, reduced->cover, out);
         Say(std::to_string(prefixes) + " 個の CIDR で覆い、集合にないアドレスを " + reduced->added.Decimal() +
             " 個加えました。");

@@ -267,8 +267,8 @@ void Reader::ReadFormat(std::string_view spelled, std::string_view text)
         !n.empty() && letter(n.front()) && std::all_of(n.begin(), n.end(), [&](char c) {
             return letter(c) || (c >= '0' && c <= '9') || c == '_';
         });
-    if (!identifier || n.size() > 28)
-        Refuse(Quoted(n) + " は集合の名前にできません。名前はファイアウォールの設定に入るので、英字で始まり、英字、数字、_ だけの 28 文字までです。");
+    if (!identifier || n.size() > 24)
+        Refuse(Quoted(n) + " は集合の名前にできません。名前はファイアウォールの設定に入るので、英字で始まり、英字、数字、_ だけの 24 文字までです。");
 }
 
 void Reader::ReadBudget(std::string_view text)

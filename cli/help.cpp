@@ -118,7 +118,7 @@ constexpr Entry kOptions[] = {
     {"--format 形式",
      "集合を書く形式: cidr（既定）、range、nft[:名前]（nftables の interval の集合、IPv4 と IPv6 の二つ）、"
      "ipset[:名前]（ipset restore の入力、hash:net）、cisco（標準アクセスリストの permit の行、IPv4 だけ）。"
-     "名前は英字で始まる英数字と _ の 28 文字まで、既定は yonamiru。"},
+     "名前は英字で始まる英数字と _ の 24 文字まで、既定は yonamiru。"},
     {"-h, --help", "この説明を表示して終了します。"},
     {"-v, --version", "バージョンを表示して終了します（--grep と使う -v は --invert-match）。"},
     {"--", "これより後の引数をオプションとして読みません（--contains -- 集合 項目 のように値の前でも）。"},

@@ -83,7 +83,7 @@ int RunSplit(const Command &command, const Messages &messages)
     }
     Output out(STDOUT_FILENO);
     const ip::uint128 last = split->LastIndex();
-    SetWriter writer(out, command, last == ~ip::uint128{0} ? last : last + 1);
+    SetWriter writer(out, command);
     for (ip::uint128 i = 0;; ++i) {
         writer.Add(split->At(i));
         if (i == last || out.Stopped()) break;
@@ -369,7 +369,7 @@ int WriteSet(const ip::AddressSet &set, const Command &command)
         return 2;
     }
     Output out(STDOUT_FILENO);
-    SetWriter writer(out, command, set.PrefixCount(ip::Family::V4) + set.PrefixCount(ip::Family::V6));
+    SetWriter writer(out, command);
     set.ForEachRange([&](const ip::Range &range) {
         if (!out.Stopped()) writer.Add(range);
     });
