@@ -434,9 +434,9 @@ void Reader::Resolve()
             return;
         }
         const Action a = *chosen_;
-        if (!formatSpelled_.empty() && a != Action::Merge && a != Action::Split && a != Action::Intersect &&
-            a != Action::Compare && a != Action::Reduce) {
-            Refuse(Quoted(formatSpelled_) + " は --merge、--split、--intersect、--compare、--reduce と使います。");
+        if (!formatSpelled_.empty() && a != Action::Merge && a != Action::Split && a != Action::Free &&
+            a != Action::Intersect && a != Action::Compare && a != Action::Reduce) {
+            Refuse(Quoted(formatSpelled_) + " は --merge、--split、--free、--intersect、--compare、--reduce と使います。");
             return;
         }
         const bool lines = command_.format == SetFormat::Cidr || command_.format == SetFormat::Range;

@@ -23,7 +23,7 @@ constexpr std::string_view kUsage[] = {
     "yonamiru --split 長さ ネットワーク [--format 形式] [--json]",
     "yonamiru --plan 要求 ネットワーク [--used 集合] [--json]",
     "yonamiru --plan @計画ファイル [--used 集合] [--json]",
-    "yonamiru --free ネットワーク [--used 集合] [--length 長さ] [--json]",
+    "yonamiru --free ネットワーク [--used 集合] [--length 長さ] [--format 形式] [--json]",
     "yonamiru --merge [--exclude 集合] [項目…] [--format 形式] [--json]",
     "yonamiru --contains 集合 項目… [--json]",
     "yonamiru --grep [-v] [--label] 集合 [ファイル…]",
@@ -81,7 +81,8 @@ constexpr Entry kOptions[] = {
      "使用中のアドレス: コンマで区切った項目、@ファイル（項目を 1 行に 1 つ）、または - で標準入力。"
      "繰り返して足せます。"},
     {"--free ネットワーク",
-     "ネットワークのうち --used の集合の外にある空きを、最も少ない CIDR でアドレス順に書きます。"},
+     "ネットワークのうち --used の集合の外にある空きを、最も少ない CIDR でアドレス順に書きます"
+     "（--ranges と --format も取ります）。"},
     {"--length 長さ",
      "--free で、空いている最初の長さ N（N か /N）のプレフィックスだけを書きます。残っていなければ終了コード 1。"},
     {"--merge [項目…]",

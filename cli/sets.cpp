@@ -335,14 +335,10 @@ int RunFree(const Command &command, const Messages &messages)
         messages.Say(ip::Format(*network) + " には空いた /" + std::to_string(*command.freeLength) + " がありません。");
         return 1;
     }
-    Output out(STDOUT_FILENO);
-    ValueList list(out, command.json);
-    for (const ip::Prefix &p : prefixes) {
-        if (out.Stopped()) break;
-        list.Add(p);
-    }
-    list.Close();
-    return ExitAfterFlush(out, 0);
+    // As a set, so that ranges join where free blocks touch.
+    ip::AddressSet set;
+    for (const ip::Prefix &p : prefixes) set.Add(ip::RangeOf(p));
+    return WriteSet(set, command);
 }
 
 } // namespace

@@ -195,7 +195,8 @@ refused "ranges and another format" 2 "'--ranges' と '--format'" --merge --rang
 big=$work/big.txt
 for i in $(seq 0 255); do echo "10.$i.0.0/17 10.$i.200.0-10.$i.200.9 2001:db8:$i::/48"; done >"$big"
 if command -v nft >/dev/null; then
-  for form in "--merge @$big" "--merge 0.0.0.0/0,::/0" "--split 24 10.0.0.0/20" "--reduce 10 @$big" "--merge 10.0.0.0/8 --exclude 0.0.0.0/0"; do
+  for form in "--merge @$big" "--merge 0.0.0.0/0,::/0" "--split 24 10.0.0.0/20" "--reduce 10 @$big" "--merge 10.0.0.0/8 --exclude 0.0.0.0/0" \
+    "--free 10.0.0.0/8 --used 10.0.0.0/17,10.1.200.0-10.1.200.9" "--free 2001:db8::/32 --used 2001:db8::/48 --length 40"; do
     # shellcheck disable=SC2086
     env LC_ALL=C.UTF-8 "$program" $form --format nft:t >"$work/set.nft" 2>/dev/null || fail "nft $form: exit $?"
     if ! nft -c -f "$work/set.nft" 2>"$work/nft.err"; then
