@@ -84,7 +84,7 @@ int Compare(const Command &command)
         out.Append('\n');
         group("B だけ\n", onlyB);
     }
-    return Finished(out, same ? 0 : 1);
+    return Finished(out, same ? 0 : 1, command);
 }
 
 int Count(const Command &command)
@@ -115,7 +115,7 @@ int Count(const Command &command)
         out.Append("  \"cidrs\": \"");
         out.AppendDecimal(prefixes4 + prefixes6);
         out.Append("\"\n}\n");
-        return Finished(out, 0);
+        return Finished(out, 0, command);
     }
     const auto addresses = [&](const ip::Count &count) {
         const auto exponent = power(count);
@@ -131,7 +131,7 @@ int Count(const Command &command)
         text += label + std::string(calc::DisplayWidth("IPv4 アドレス数") + 2 - calc::DisplayWidth(label), ' ') +
                 value + "\n";
     out.Append(InLocaleEncoding(text));
-    return Finished(out, 0);
+    return Finished(out, 0, command);
 }
 
 int Reduce(const Command &command)
@@ -163,7 +163,7 @@ int Reduce(const Command &command)
         Say(std::to_string(prefixes) + " 個の CIDR で覆い、集合にないアドレスを " + reduced->added.Decimal() +
             " 個加えました。");
     }
-    return Finished(out, 0);
+    return Finished(out, 0, command);
 }
 
 // Streams: ::/0's 2^128 addresses come one a line as long as they are read.
@@ -179,7 +179,7 @@ int Hosts(const Command &command)
         if (host.value == hosts.last.value || out.Stopped()) break;
     }
     list.Close();
-    return Finished(out, 0);
+    return Finished(out, 0, command);
 }
 
 } // namespace

@@ -28,13 +28,6 @@
 namespace cli {
 namespace {
 
-// The exit code after writing, as ExitAfterWriting gives it.
-int ExitAfterFlush(Output &out, int code)
-{
-    out.Flush();
-    return ExitAfterWriting(out.Error(), code);
-}
-
 // A file's whole text, or the errno of a failed open or read.
 std::variant<std::string, int> ReadFile(const std::string &path)
 {
@@ -89,7 +82,7 @@ int RunSplit(const Command &command, const Messages &messages)
         if (i == last || out.Stopped()) break;
     }
     writer.Close();
-    return ExitAfterFlush(out, 0);
+    return Finished(out, 0, command);
 }
 
 int RunMerge(const Command &command)
@@ -169,7 +162,7 @@ int RunContains(const Command &command, const Messages &messages)
         out.Append(inside ? ",\n    \"inside\": true\n  }" : ",\n    \"inside\": false\n  }");
     });
     if (array) array->Close();
-    return ExitAfterFlush(out, reader.AnyOutside() ? 1 : 0);
+    return Finished(out, reader.AnyOutside() ? 1 : 0, command);
 }
 
 void WritePlanJson(const ip::Plan &plan, Output &out)
@@ -316,7 +309,7 @@ int RunPlan(const Command &command, const Messages &messages)
     } else {
         out.Append(InLocaleEncoding(calc::PlanText(plan)));
     }
-    return ExitAfterFlush(out, 0);
+    return Finished(out, 0, command);
 }
 
 int RunFree(const Command &command, const Messages &messages)
@@ -353,9 +346,12 @@ std::optional<ip::Prefix> ReadNetwork(std::string_view text)
     return *network;
 }
 
-int Finished(Output &out, int code)
+int Finished(Output &out, int code, const Command &command)
 {
-    return ExitAfterFlush(out, code);
+    const bool oneAnswers = command.action == Action::Compare || command.action == Action::Contains ||
+                            command.action == Action::Plan || (command.action == Action::Free && command.freeLength);
+    out.Flush();
+    return ExitAfterWriting(out.Error(), code, oneAnswers ? 2 : 1);
 }
 
 int WriteSet(const ip::AddressSet &set, const Command &command)
@@ -370,7 +366,7 @@ int WriteSet(const ip::AddressSet &set, const Command &command)
         if (!out.Stopped()) writer.Add(range);
     });
     writer.Close();
-    return Finished(out, 0);
+    return Finished(out, 0, command);
 }
 
 int RunSets(const Command &command)

@@ -124,9 +124,18 @@ elapsed=$((($(date +%s%N) - start) / 1000000))
 [ ! -s "$work/err" ] || fail "hosts into head: wrote to standard error: $(cat "$work/err")"
 echo "hosts ::/0 | head -1: ${elapsed} ms"
 ((elapsed < 5000)) || fail "hosts into head took ${elapsed} ms"
-env LC_ALL=C.UTF-8 "$program" --hosts 10.0.0.0/16 >/dev/full 2>"$work/err"
-status=$?
-((status == 1)) && grep -q "標準出力" "$work/err" || fail "hosts to /dev/full: exit $status: $(cat "$work/err")"
+# A failed write (a full disk) gives 1, or 2 where 1 is an answer, so that
+# it is not taken for "the sets differ" or "none left": either way said.
+for form in "1 --hosts 10.0.0.0/16" "1 --merge 10.0.0.0/8" "1 --free 10.0.0.0/22 --used 10.0.0.0/24" \
+  "2 --compare 10.0.0.0/8 10.0.0.0/9" "2 --compare 10.0.0.0/8 10.0.0.0/8" "2 --contains 10.0.0.0/8 10.0.0.1 11.0.0.1" \
+  "2 --contains 10.0.0.0/8 10.0.0.1" "2 --free 10.0.0.0/22 --used 10.0.0.0/24 --length 24" \
+  "2 --free 10.0.0.0/22 --length 24 --format ipset" "2 --plan 5 10.0.0.0/24" "2 --grep 10.0.0.0/8 $work/ours.txt"; do
+  # shellcheck disable=SC2086
+  env LC_ALL=C.UTF-8 "$program" ${form#* } >/dev/full 2>"$work/err"
+  status=$?
+  ((status == ${form%% *})) && grep -q "標準出力に書けません" "$work/err" ||
+    fail "${form#* } to /dev/full: exit $status: $(cat "$work/err")"
+done
 
 # --- formats
 mixed=(10.0.0.0/8,192.0.2.1,2001:db8::/32)
