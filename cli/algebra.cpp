@@ -67,24 +67,24 @@ int Compare(const Command &command)
     Output out(STDOUT_FILENO);
     if (command.json) {
         out.Append(same ? "{\n  \"same\": true,\n  \"only_in_a\": " : "{\n  \"same\": false,\n  \"only_in_a\": ");
-        SetWriter a(out, command, Prefixes(onlyA), 1);
+        SetWriter a(out, command, 1);
         WriteAll(a, onlyA, out);
         out.Append(",\n  \"only_in_b\": ");
-        SetWriter b(out, command, Prefixes(onlyB), 1);
+        SetWriter b(out, command, 1);
         WriteAll(b, onlyB, out);
         out.Append("\n}\n");
     } else {
         const auto group = [&](std::string_view label, const ip::AddressSet &set) {
             out.Append(InLocaleEncoding(label));
             if (set.Empty()) out.Append(InLocaleEncoding("なし\n"));
-            SetWriter writer(out, command, Prefixes(set));
+            SetWriter writer(out, command);
             WriteAll(writer, set, out);
         };
         group("A だけ\n", onlyA);
         out.Append('\n');
         group("B だけ\n", onlyB);
     }
-    return Finished(out, same ? 0 : 1);
+    return Finished(out, same ? 0 : 1, command);
 }
 
 int Count(const Command &command)
@@ -115,7 +115,7 @@ int Count(const Command &command)
         out.Append("  \"cidrs\": \"");
         out.AppendDecimal(prefixes4 + prefixes6);
         out.Append("\"\n}\n");
-        return Finished(out, 0);
+        return Finished(out, 0, command);
     }
     const auto addresses = [&](const ip::Count &count) {
         const auto exponent = power(count);
@@ -131,7 +131,7 @@ int Count(const Command &command)
         text += label + std::string(calc::DisplayWidth("IPv4 アドレス数") + 2 - calc::DisplayWidth(label), ' ') +
                 value + "\n";
     out.Append(InLocaleEncoding(text));
-    return Finished(out, 0);
+    return Finished(out, 0, command);
 }
 
 int Reduce(const Command &command)
@@ -154,16 +154,16 @@ int Reduce(const Command &command)
         out.Append("{\n  \"added\": \"");
         out.Append(reduced->added.Decimal());
         out.Append(command.format == SetFormat::Range ? "\",\n  \"ranges\": " : "\",\n  \"cidrs\": ");
-        SetWriter writer(out, command, prefixes, 1);
+        SetWriter writer(out, command, 1);
         WriteAll(writer, reduced->cover, out);
         out.Append("\n}\n");
     } else {
-        SetWriter writer(out, command, prefixes);
+        SetWriter writer(out, command);
         WriteAll(writer, reduced->cover, out);
         Say(std::to_string(prefixes) + " 個の CIDR で覆い、集合にないアドレスを " + reduced->added.Decimal() +
             " 個加えました。");
     }
-    return Finished(out, 0);
+    return Finished(out, 0, command);
 }
 
 // Streams: ::/0's 2^128 addresses come one a line as long as they are read.
@@ -179,7 +179,7 @@ int Hosts(const Command &command)
         if (host.value == hosts.last.value || out.Stopped()) break;
     }
     list.Close();
-    return Finished(out, 0);
+    return Finished(out, 0, command);
 }
 
 } // namespace

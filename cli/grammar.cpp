@@ -271,8 +271,8 @@ void Reader::ReadFormat(std::string_view spelled, std::string_view text)
         !n.empty() && letter(n.front()) && std::all_of(n.begin(), n.end(), [&](char c) {
             return letter(c) || (c >= '0' && c <= '9') || c == '_';
         });
-    if (!identifier || n.size() > 28)
-        Refuse(Quoted(n) + " は集合の名前にできません。名前はファイアウォールの設定に入るので、英字で始まり、英字、数字、_ だけの 28 文字までです。");
+    if (!identifier || n.size() > 24)
+        Refuse(Quoted(n) + " は集合の名前にできません。名前はファイアウォールの設定に入るので、英字で始まり、英字、数字、_ だけの 24 文字までです。");
 }
 
 void Reader::ReadBudget(std::string_view text)
@@ -460,9 +460,9 @@ void Reader::Resolve()
             return;
         }
         const Action a = *chosen_;
-        if (!formatSpelled_.empty() && a != Action::Merge && a != Action::Split && a != Action::Intersect &&
-            a != Action::Compare && a != Action::Reduce) {
-            Refuse(Quoted(formatSpelled_) + " は --merge、--split、--intersect、--compare、--reduce と使います。");
+        if (!formatSpelled_.empty() && a != Action::Merge && a != Action::Split && a != Action::Free &&
+            a != Action::Intersect && a != Action::Compare && a != Action::Reduce) {
+            Refuse(Quoted(formatSpelled_) + " は --merge、--split、--free、--intersect、--compare、--reduce と使います。");
             return;
         }
         const bool lines = command_.format == SetFormat::Cidr || command_.format == SetFormat::Range;

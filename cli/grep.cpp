@@ -12,7 +12,6 @@
 #include "ip/table.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <optional>
@@ -276,12 +275,7 @@ int RunGrep(const Command &command)
         if (out.Stopped()) break;
     }
     out.Flush();
-    if (out.Error() != 0) {
-        Say(std::string("標準出力に書けません: ") + std::strerror(out.Error()));
-        return 2;
-    }
-    if (failed || filter.Skipped()) return 2;
-    return filter.Wrote() ? 0 : 1;
+    return ExitAfterWriting(out.Error(), failed || filter.Skipped() ? 2 : filter.Wrote() ? 0 : 1, 2);
 }
 
 } // namespace cli

@@ -23,7 +23,7 @@ constexpr std::string_view kUsage[] = {
     "yonamiru --split 長さ ネットワーク [--format 形式] [--json]",
     "yonamiru --plan 要求 ネットワーク [--used 集合] [--json]",
     "yonamiru --plan @計画ファイル [--used 集合] [--json]",
-    "yonamiru --free ネットワーク [--used 集合] [--length 長さ] [--json]",
+    "yonamiru --free ネットワーク [--used 集合] [--length 長さ] [--format 形式] [--json]",
     "yonamiru --merge [--exclude 集合] [項目…] [--format 形式] [--json]",
     "yonamiru --contains 集合 項目… [--json]",
     "yonamiru --grep [-v] [--label] 集合 [ファイル…]",
@@ -65,8 +65,8 @@ constexpr Entry kOptions[] = {
      "終了コードは 2 です。"},
     {"--json", "答えを JSON で書きます（--print -: 1 行に 1 つのオブジェクト）。"},
     {"--color[=いつ]",
-     "2 進数の行のネットワーク部とホスト部を 2 色で分けます。いつ: auto（既定、標準出力が端末のとき）、"
-     "always、never。環境変数 NO_COLOR があれば色を付けません。"},
+     "2 進数の行のネットワーク部とホスト部を 2 色で分けます。いつ: auto（既定、標準出力が端末で、"
+     "環境変数 NO_COLOR が空か未設定のとき）、always、never。"},
     {"--split 長さ ネットワーク",
      "ネットワークを、長さ（N、/N、または M.M.M.M）のサブネットに分けて、アドレス順に 1 行に 1 つ書きます。"},
     {"--plan 要求 ネットワーク",
@@ -81,7 +81,8 @@ constexpr Entry kOptions[] = {
      "使用中のアドレス: コンマで区切った項目、@ファイル（項目を 1 行に 1 つ）、または - で標準入力。"
      "繰り返して足せます。"},
     {"--free ネットワーク",
-     "ネットワークのうち --used の集合の外にある空きを、最も少ない CIDR でアドレス順に書きます。"},
+     "ネットワークのうち --used の集合の外にある空きを、最も少ない CIDR でアドレス順に書きます"
+     "（--ranges と --format も取ります）。"},
     {"--length 長さ",
      "--free で、空いている最初の長さ N（N か /N）のプレフィックスだけを書きます。残っていなければ終了コード 1。"},
     {"--merge [項目…]",
@@ -118,7 +119,7 @@ constexpr Entry kOptions[] = {
     {"--format 形式",
      "集合を書く形式: cidr（既定）、range、nft[:名前]（nftables の interval の集合、IPv4 と IPv6 の二つ）、"
      "ipset[:名前]（ipset restore の入力、hash:net）、cisco（標準アクセスリストの permit の行、IPv4 だけ）。"
-     "名前は英字で始まる英数字と _ の 28 文字まで、既定は yonamiru。"},
+     "名前は英字で始まる英数字と _ の 24 文字まで、既定は yonamiru。"},
     {"-h, --help", "この説明を表示して終了します。"},
     {"-v, --version", "バージョンを表示して終了します（--grep と使う -v は --invert-match）。"},
     {"--", "これより後の引数をオプションとして読みません（--contains -- 集合 項目 のように値の前でも）。"},

@@ -84,11 +84,11 @@ void Output::Flush()
     used_ = 0;
 }
 
-int ExitAfterWriting(int error, int code)
+int ExitAfterWriting(int error, int code, int failed)
 {
     if (error == 0 || error == EPIPE) return code;
     WriteInLocale(stderr, std::string("yonamiru: 標準出力に書けません: ") + std::strerror(error) + "\n");
-    return 1;
+    return failed;
 }
 
 } // namespace cli

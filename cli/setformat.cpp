@@ -1,11 +1,13 @@
 #include "cli/setformat.h"
 
-#include <algorithm>
+#include <cstdint>
 
 namespace cli {
 namespace {
 
 constexpr std::string_view kNftTable = "inet yonamiru";
+constexpr std::string_view kIpsetSpare = "_tmp"; // after "NAME_v4"
+constexpr std::uint32_t kIpsetMost = 0xFFFFFFFF;   // the largest maxelem
 
 } // namespace
 
@@ -16,7 +18,7 @@ std::optional<std::string> FormatRefusal(SetFormat format, bool holdsV6)
     return std::nullopt;
 }
 
-SetWriter::SetWriter(Output &out, const Command &command, ip::uint128 prefixes, int jsonDepth)
+SetWriter::SetWriter(Output &out, const Command &command, int jsonDepth)
     : out_(out), format_(command.format), name_(command.formatName), list_(out, command.json, jsonDepth)
 {
     if (format_ == SetFormat::Nft) {
@@ -41,19 +43,29 @@ SetWriter::SetWriter(Output &out, const Command &command, ip::uint128 prefixes, 
             out_.Append('\n');
         }
     } else if (format_ == SetFormat::Ipset) {
-        // hash:net holds 65536 entries unless told more; a /0, which it
-        // does not take, is written as its two halves.
-        const ip::uint128 most = std::clamp<ip::uint128>(prefixes + 1, 65536, 0xFFFFFFFFu);
+        // Filled in a spare set and swapped in at the end, so that the live
+        // set is never empty or half full, and destroyed after, holding the
+        // old list. A spare left by a restore cut short is destroyed first.
+        // Swapping moves a set's header with its entries, so that the live
+        // set keeps the maxelem of the spare last swapped in; create -exist
+        // takes only the same header, which is why every set is made with
+        // the one maxelem that holds any list (a /0, which hash:net does
+        // not take, is written as its two halves).
         for (const ip::Family family : {ip::Family::V4, ip::Family::V6}) {
             out_.Append("create ");
             SetName(family);
-            out_.Append(family == ip::Family::V4 ? " hash:net family inet maxelem " : " hash:net family inet6 maxelem ");
-            out_.AppendDecimal(most);
+            SetHeader(family);
             out_.Append(" -exist\n");
         }
         for (const ip::Family family : {ip::Family::V4, ip::Family::V6}) {
-            out_.Append("flush ");
-            SetName(family);
+            out_.Append("destroy ");
+            SpareName(family);
+            out_.Append(" -exist\n");
+        }
+        for (const ip::Family family : {ip::Family::V4, ip::Family::V6}) {
+            out_.Append("create ");
+            SpareName(family);
+            SetHeader(family);
             out_.Append('\n');
         }
     }
@@ -63,6 +75,18 @@ void SetWriter::SetName(ip::Family family)
 {
     out_.Append(name_);
     out_.Append(family == ip::Family::V4 ? "_v4" : "_v6");
+}
+
+void SetWriter::SpareName(ip::Family family)
+{
+    SetName(family);
+    out_.Append(kIpsetSpare);
+}
+
+void SetWriter::SetHeader(ip::Family family)
+{
+    out_.Append(family == ip::Family::V4 ? " hash:net family inet maxelem " : " hash:net family inet6 maxelem ");
+    out_.AppendDecimal(kIpsetMost);
 }
 
 void SetWriter::Add(const ip::Range &range)
@@ -112,7 +136,7 @@ void SetWriter::Element(const ip::Prefix &prefix)
             return;
         }
         out_.Append("add ");
-        SetName(family);
+        SpareName(family);
         out_.Append(' ');
         out_.Append(prefix);
         out_.Append('\n');
@@ -133,6 +157,19 @@ void SetWriter::Close()
     list_.Close();
     if (open_) out_.Append("}\n");
     open_.reset();
+    if (format_ != SetFormat::Ipset) return;
+    for (const ip::Family family : {ip::Family::V4, ip::Family::V6}) {
+        out_.Append("swap ");
+        SpareName(family);
+        out_.Append(' ');
+        SetName(family);
+        out_.Append('\n');
+    }
+    for (const ip::Family family : {ip::Family::V4, ip::Family::V6}) {
+        out_.Append("destroy ");
+        SpareName(family);
+        out_.Append('\n');
+    }
 }
 
 } // namespace cli

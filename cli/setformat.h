@@ -17,9 +17,8 @@ std::optional<std::string> FormatRefusal(SetFormat format, bool holdsV6);
 
 class SetWriter {
 public:
-    // `prefixes` is how many will come, for a format that declares its size;
-    // a JSON array is written at the indent of `jsonDepth` levels.
-    SetWriter(Output &out, const Command &command, ip::uint128 prefixes, int jsonDepth = 0);
+    // A JSON array is written at the indent of `jsonDepth` levels.
+    SetWriter(Output &out, const Command &command, int jsonDepth = 0);
     SetWriter(const SetWriter &) = delete;
     SetWriter &operator=(const SetWriter &) = delete;
 
@@ -33,6 +32,10 @@ private:
     void Element(const ip::Prefix &prefix);
     // "NAME_v4" or "NAME_v6".
     void SetName(ip::Family family);
+    // The ipset set filled before it is swapped in: "NAME_v4_tmp".
+    void SpareName(ip::Family family);
+    // " hash:net family inet maxelem M", the same for every ipset set.
+    void SetHeader(ip::Family family);
 
     Output &out_;
     SetFormat format_;

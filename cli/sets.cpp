@@ -28,13 +28,6 @@
 namespace cli {
 namespace {
 
-// The exit code after writing, as ExitAfterWriting gives it.
-int ExitAfterFlush(Output &out, int code)
-{
-    out.Flush();
-    return ExitAfterWriting(out.Error(), code);
-}
-
 // A file's whole text, or the errno of a failed open or read.
 std::variant<std::string, int> ReadFile(const std::string &path)
 {
@@ -83,13 +76,13 @@ int RunSplit(const Command &command, const Messages &messages)
     }
     Output out(STDOUT_FILENO);
     const ip::uint128 last = split->LastIndex();
-    SetWriter writer(out, command, last == ~ip::uint128{0} ? last : last + 1);
+    SetWriter writer(out, command);
     for (ip::uint128 i = 0;; ++i) {
         writer.Add(split->At(i));
         if (i == last || out.Stopped()) break;
     }
     writer.Close();
-    return ExitAfterFlush(out, 0);
+    return Finished(out, 0, command);
 }
 
 int RunMerge(const Command &command)
@@ -169,7 +162,7 @@ int RunContains(const Command &command, const Messages &messages)
         out.Append(inside ? ",\n    \"inside\": true\n  }" : ",\n    \"inside\": false\n  }");
     });
     if (array) array->Close();
-    return ExitAfterFlush(out, reader.AnyOutside() ? 1 : 0);
+    return Finished(out, reader.AnyOutside() ? 1 : 0, command);
 }
 
 void WritePlanJson(const ip::Plan &plan, Output &out)
@@ -316,7 +309,7 @@ int RunPlan(const Command &command, const Messages &messages)
     } else {
         out.Append(InLocaleEncoding(calc::PlanText(plan)));
     }
-    return ExitAfterFlush(out, 0);
+    return Finished(out, 0, command);
 }
 
 int RunFree(const Command &command, const Messages &messages)
@@ -335,14 +328,10 @@ int RunFree(const Command &command, const Messages &messages)
         messages.Say(ip::Format(*network) + " には空いた /" + std::to_string(*command.freeLength) + " がありません。");
         return 1;
     }
-    Output out(STDOUT_FILENO);
-    ValueList list(out, command.json);
-    for (const ip::Prefix &p : prefixes) {
-        if (out.Stopped()) break;
-        list.Add(p);
-    }
-    list.Close();
-    return ExitAfterFlush(out, 0);
+    // As a set, so that ranges join where free blocks touch.
+    ip::AddressSet set;
+    for (const ip::Prefix &p : prefixes) set.Add(ip::RangeOf(p));
+    return WriteSet(set, command);
 }
 
 } // namespace
@@ -357,9 +346,12 @@ std::optional<ip::Prefix> ReadNetwork(std::string_view text)
     return *network;
 }
 
-int Finished(Output &out, int code)
+int Finished(Output &out, int code, const Command &command)
 {
-    return ExitAfterFlush(out, code);
+    const bool oneAnswers = command.action == Action::Compare || command.action == Action::Contains ||
+                            command.action == Action::Plan || (command.action == Action::Free && command.freeLength);
+    out.Flush();
+    return ExitAfterWriting(out.Error(), code, oneAnswers ? 2 : 1);
 }
 
 int WriteSet(const ip::AddressSet &set, const Command &command)
@@ -369,12 +361,12 @@ int WriteSet(const ip::AddressSet &set, const Command &command)
         return 2;
     }
     Output out(STDOUT_FILENO);
-    SetWriter writer(out, command, set.PrefixCount(ip::Family::V4) + set.PrefixCount(ip::Family::V6));
+    SetWriter writer(out, command);
     set.ForEachRange([&](const ip::Range &range) {
         if (!out.Stopped()) writer.Add(range);
     });
     writer.Close();
-    return Finished(out, 0);
+    return Finished(out, 0, command);
 }
 
 int RunSets(const Command &command)

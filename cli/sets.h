@@ -20,17 +20,19 @@ namespace cli {
 // RunAlgebra on standard
 // input and output, text in the locale's encoding. Exit codes: 0 done (for
 // Contains: every item inside), 1 a plan that does not fit, an item outside
-// the set or a failed write, 2 a bad input. A bad input writes nothing on
-// standard output. Run calls it, with SIGPIPE already ignored.
+// the set, none free of the length asked or a failed write, 2 a bad input
+// (and a failed write where 1 is an answer, as Finished gives). A bad input
+// writes nothing on standard output. Run calls it, with SIGPIPE already ignored.
 int RunSets(const Command &command);
 
 // The one network of --split, --plan and --hosts; a text that is none is
 // said on standard error.
 std::optional<ip::Prefix> ReadNetwork(std::string_view text);
 
-// The exit code after writing: a failed write is said and gives 1; a reader
-// that went away is no error.
-int Finished(Output &out, int code);
+// The exit code after writing: a failed write is said and gives 1, or 2 for
+// the forms whose 1 is an answer (--compare, --contains, --plan and
+// --free --length); a reader that went away is no error.
+int Finished(Output &out, int code, const Command &command);
 
 // The set on standard output as the command's --format and --json ask, and
 // the exit code; 2 where the format cannot write it (said).

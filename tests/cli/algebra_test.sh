@@ -124,9 +124,18 @@ elapsed=$((($(date +%s%N) - start) / 1000000))
 [ ! -s "$work/err" ] || fail "hosts into head: wrote to standard error: $(cat "$work/err")"
 echo "hosts ::/0 | head -1: ${elapsed} ms"
 ((elapsed < 5000)) || fail "hosts into head took ${elapsed} ms"
-env LC_ALL=C.UTF-8 "$program" --hosts 10.0.0.0/16 >/dev/full 2>"$work/err"
-status=$?
-((status == 1)) && grep -q "標準出力" "$work/err" || fail "hosts to /dev/full: exit $status: $(cat "$work/err")"
+# A failed write (a full disk) gives 1, or 2 where 1 is an answer, so that
+# it is not taken for "the sets differ" or "none left": either way said.
+for form in "1 --hosts 10.0.0.0/16" "1 --merge 10.0.0.0/8" "1 --free 10.0.0.0/22 --used 10.0.0.0/24" \
+  "2 --compare 10.0.0.0/8 10.0.0.0/9" "2 --compare 10.0.0.0/8 10.0.0.0/8" "2 --contains 10.0.0.0/8 10.0.0.1 11.0.0.1" \
+  "2 --contains 10.0.0.0/8 10.0.0.1" "2 --free 10.0.0.0/22 --used 10.0.0.0/24 --length 24" \
+  "2 --free 10.0.0.0/22 --length 24 --format ipset" "2 --plan 5 10.0.0.0/24" "2 --grep 10.0.0.0/8 $work/ours.txt"; do
+  # shellcheck disable=SC2086
+  env LC_ALL=C.UTF-8 "$program" ${form#* } >/dev/full 2>"$work/err"
+  status=$?
+  ((status == ${form%% *})) && grep -q "標準出力に書けません" "$work/err" ||
+    fail "${form#* } to /dev/full: exit $status: $(cat "$work/err")"
+done
 
 # --- formats
 mixed=(10.0.0.0/8,192.0.2.1,2001:db8::/32)
@@ -157,13 +166,19 @@ add element inet yonamiru block_v6 {
 	2001:db8::/32,
 }" --merge --format nft:block "${mixed[@]}"
 expect "format nft, nothing left" 0 "$nft_block" --merge --format=nft:block 10.0.0.0/8 --exclude 0.0.0.0/0
-expect "format ipset" 0 "create yonamiru_v4 hash:net family inet maxelem 65536 -exist
-create yonamiru_v6 hash:net family inet6 maxelem 65536 -exist
-flush yonamiru_v4
-flush yonamiru_v6
-add yonamiru_v4 0.0.0.0/1
-add yonamiru_v4 128.0.0.0/1
-add yonamiru_v6 2001:db8::/32" --merge --format ipset 0.0.0.0/0,2001:db8::/32
+expect "format ipset" 0 "create yonamiru_v4 hash:net family inet maxelem 4294967295 -exist
+create yonamiru_v6 hash:net family inet6 maxelem 4294967295 -exist
+destroy yonamiru_v4_tmp -exist
+destroy yonamiru_v6_tmp -exist
+create yonamiru_v4_tmp hash:net family inet maxelem 4294967295
+create yonamiru_v6_tmp hash:net family inet6 maxelem 4294967295
+add yonamiru_v4_tmp 0.0.0.0/1
+add yonamiru_v4_tmp 128.0.0.0/1
+add yonamiru_v6_tmp 2001:db8::/32
+swap yonamiru_v4_tmp yonamiru_v4
+swap yonamiru_v6_tmp yonamiru_v6
+destroy yonamiru_v4_tmp
+destroy yonamiru_v6_tmp" --merge --format ipset 0.0.0.0/0,2001:db8::/32
 expect "format cisco" 0 "permit 0.0.0.0 127.255.255.255
 permit 172.16.0.0 0.15.255.255
 permit 192.0.2.1 0.0.0.0
@@ -176,7 +191,7 @@ expect "format of an intersection" 0 "10.0.0.0-10.0.0.9" --intersect --format ra
 refused "cisco with IPv6" 2 "IPv4 だけ" --merge --format cisco 10.0.0.0/8,2001:db8::/32
 refused "a name that is no identifier" 2 "'x;flush' は集合の名前にできません" --merge --format 'nft:x;flush' 10.0.0.0/8
 refused "a name that starts with a digit" 2 "'4x'" --merge --format ipset:4x 10.0.0.0/8
-refused "a name too long" 2 "28 文字" --merge --format ipset:abcdefghijabcdefghijabcdefghij 10.0.0.0/8
+refused "a name too long" 2 "24 文字" --merge --format ipset:abcdefghijabcdefghijabcde 10.0.0.0/8
 refused "an unknown format" 2 "'json'" --merge --format json 10.0.0.0/8
 refused "a format that takes no name" 2 "'cisco:acl'" --merge --format cisco:acl 10.0.0.0/8
 refused "a format for contains" 2 "'--format' は --merge、--split" --contains 10.0.0.0/8 10.0.0.1 --format range
@@ -189,7 +204,8 @@ refused "ranges and another format" 2 "'--ranges' と '--format'" --merge --rang
 big=$work/big.txt
 for i in $(seq 0 255); do echo "10.$i.0.0/17 10.$i.200.0-10.$i.200.9 2001:db8:$i::/48"; done >"$big"
 if command -v nft >/dev/null; then
-  for form in "--merge @$big" "--merge 0.0.0.0/0,::/0" "--split 24 10.0.0.0/20" "--reduce 10 @$big" "--merge 10.0.0.0/8 --exclude 0.0.0.0/0"; do
+  for form in "--merge @$big" "--merge 0.0.0.0/0,::/0" "--split 24 10.0.0.0/20" "--reduce 10 @$big" "--merge 10.0.0.0/8 --exclude 0.0.0.0/0" \
+    "--free 10.0.0.0/8 --used 10.0.0.0/17,10.1.200.0-10.1.200.9" "--free 2001:db8::/32 --used 2001:db8::/48 --length 40"; do
     # shellcheck disable=SC2086
     env LC_ALL=C.UTF-8 "$program" $form --format nft:t >"$work/set.nft" 2>/dev/null || fail "nft $form: exit $?"
     if ! nft -c -f "$work/set.nft" 2>"$work/nft.err"; then
@@ -203,22 +219,57 @@ if command -v nft >/dev/null; then
 else
   echo "skipped: nft is not installed (nftables)"
 fi
+# A list loaded over the last one, growing past hash:net's 65536 entries
+# and shrinking again: each time the sets hold the new list and nothing
+# more, and no other set is left. A load cut short before its swaps (as an
+# interrupted restore) leaves the sets as they were, and the next load still
+# goes in.
+ipset_reloads() {
+  local small=$work/small.ipset grown=$work/grown.ipset shrunk=$work/shrunk.ipset
+  env LC_ALL=C.UTF-8 "$program" --merge 10.0.0.0/8,2001:db8::/48 --format ipset:blk >"$small"
+  env LC_ALL=C.UTF-8 "$program" --split 25 10.0.0.0/8 --format ipset:blk >"$grown"
+  env LC_ALL=C.UTF-8 "$program" --merge 192.0.2.1,2001:db8::/32 --format ipset:blk >"$shrunk"
+  unshare -n sh -c "ipset restore <'$small' && ipset save >'$work/saved1' &&
+      ipset restore <'$grown' && ipset save >'$work/saved2' &&
+      sed '/^swap/,\$d' '$small' | ipset restore && ipset save >'$work/saved3' &&
+      ipset restore <'$shrunk' && ipset save >'$work/saved4'" 2>"$work/ipset.err" ||
+    fail "ipset reloads: $(head -3 "$work/ipset.err")"
+  # "SET PREFIX" a line, sorted; ipset writes a host without its length.
+  saved() { awk '$1 == "add" && $2 ~ /^blk_v[46]$/ { a = $3; if (a !~ /\//) a = a (a ~ /:/ ? "/128" : "/32"); print $2, a }' "$1" | sort; }
+  wanted() { env LC_ALL=C.UTF-8 "$program" "$@" | awk '{ print ($0 ~ /:/ ? "blk_v6" : "blk_v4"), $0 }' | sort; }
+  sets() { awk '$1 == "create" { print $2 }' "$1" | sort | tr '\n' ' '; }
+  local step form
+  for step in "1 --merge 10.0.0.0/8,2001:db8::/48" "2 --split 25 10.0.0.0/8" "3 --split 25 10.0.0.0/8" \
+    "4 --merge 192.0.2.1,2001:db8::/32"; do
+    form=${step#* }
+    step=${step%% *}
+    [ -f "$work/saved$step" ] || continue
+    # shellcheck disable=SC2086
+    [ "$(saved "$work/saved$step")" = "$(wanted $form)" ] ||
+      fail "ipset reload $step holds other than $form: $(saved "$work/saved$step" | head -3)"
+    # The load cut short leaves its spare sets, which the next destroys.
+    [ "$step" = 3 ] || [ "$(sets "$work/saved$step")" = "blk_v4 blk_v6 " ] || fail "ipset reload $step leaves the sets $(sets "$work/saved$step")"
+  done
+}
 if ! command -v ipset >/dev/null; then
   echo "skipped: ipset is not installed"
 elif ! unshare -n true 2>/dev/null; then
   echo "skipped: ipset restore needs a network namespace of its own, and unshare -n cannot make one here"
 else
   env LC_ALL=C.UTF-8 "$program" --merge @"$big" 0.0.0.0/0 --format ipset:t >"$work/set.ipset"
-  env LC_ALL=C.UTF-8 "$program" --merge @"$big" --format ipset:u >"$work/set2.ipset"
+  # The longest name taken, with the spare set's suffix, is one ipset takes.
+  longest=abcdefghijabcdefghijabcd
+  env LC_ALL=C.UTF-8 "$program" --merge @"$big" --format ipset:$longest >"$work/set2.ipset"
   v6=$(env LC_ALL=C.UTF-8 "$program" --merge @"$big" | grep -c :)
   counted=$(unshare -n sh -c "ipset restore <'$work/set.ipset' && ipset restore <'$work/set.ipset' &&
-      ipset restore <'$work/set2.ipset' && ipset list t_v4 | grep -c '/' && ipset list u_v6 | grep -c '/'" 2>"$work/ipset.err")
+      ipset restore <'$work/set2.ipset' && ipset list t_v4 | grep -c '/' && ipset list ${longest}_v6 | grep -c '/'" 2>"$work/ipset.err")
   if [ $? -ne 0 ] && grep -qiE "permission|not permitted|kernel|module" "$work/ipset.err"; then
     echo "skipped: ipset cannot run here: $(head -1 "$work/ipset.err")"
   else
     # Loaded twice, the second replaces the first; 0.0.0.0/0 as its halves.
     [ "$counted" = "2
 $v6" ] || fail "ipset restore: $counted $(head -3 "$work/ipset.err")"
+    ipset_reloads
   fi
 fi
 

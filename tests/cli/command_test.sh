@@ -239,6 +239,8 @@ run --print 10.42.8.7/22
 ! grep -qF "$escape" "$work/out" || fail "colour in a file"
 run --color=always --print 10.42.8.7/22
 grep -qF "$escape" "$work/out" || fail "no colour with --color=always"
+NO_COLOR=1 run --color=always --print 10.42.8.7/22
+grep -qF "$escape" "$work/out" || fail "no colour with --color=always and NO_COLOR"
 
 # The help, wrapped to 80 columns away from a terminal, lists every form.
 run --help

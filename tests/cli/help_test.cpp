@@ -83,4 +83,16 @@ TEST(HelpText, StatesTheLineLimit)
     EXPECT_NE(help.find(std::to_string(cli::kLongestLine) + " バイト"), std::string::npos);
 }
 
+// NO_COLOR is told as a condition of auto, the default, since --color=always
+// colours whatever it holds.
+TEST(HelpText, TellsNoColorAsAConditionOfAuto)
+{
+    const std::string help = cli::HelpText(1000);
+    const std::size_t entry = help.find("--color[");
+    ASSERT_NE(entry, std::string::npos);
+    const std::size_t automatic = help.find("auto", entry), noColour = help.find("NO_COLOR", entry);
+    EXPECT_LT(automatic, noColour);
+    EXPECT_LT(noColour, help.find("always", entry));
+}
+
 } // namespace

@@ -157,6 +157,20 @@ refused "free short length" 2 "長さ /20 は 10.0.0.0/22 の中の長さ" --fre
 refused "free bad length" 2 "'x' は長さではありません" --free 10.0.0.0/22 --length x
 refused "free no network" 2 "--free には一つのネットワークが要ります" --free --used 10.0.0.0/24
 refused "length without free" 2 "'--length' は --free と使います" --plan 5 10.0.0.0/24 --length 26
+# The free blocks as a set in any format, joined where they touch as ranges;
+# with --length the one block found.
+expect "free ranges" 0 "10.0.1.0-10.0.1.255
+10.0.2.64-10.0.3.255" --free 10.0.0.0/22 --used 10.0.0.0/24,10.0.2.0/26 --ranges
+expect "free as cisco" 0 "permit 10.0.1.0 0.0.0.255
+permit 10.0.2.64 0.0.0.63
+permit 10.0.2.128 0.0.0.127
+permit 10.0.3.0 0.0.0.255" --free 10.0.0.0/22 --used 10.0.0.0/24,10.0.2.0/26 --format cisco
+expect "free length as a range" 0 "10.0.1.0-10.0.1.63" --free 10.0.0.0/22 --used 10.0.0.0/24,10.0.2.0/26 --length 26 --format range
+run --free 10.0.0.0/22 --used 10.0.0.0/24 --length 26 --format nft:spare
+((status == 0)) && grep -qx "add element inet yonamiru spare_v4 {" "$work/out" && grep -qxF "$(printf '\t10.0.1.0/26,')" "$work/out" &&
+  [ "$(grep -c / "$work/out")" -eq 1 ] || fail "free length as nft: exit $status: $(cat "$work/out" "$work/err")"
+refused "free IPv6 as cisco" 2 "IPv4 だけ" --free 2001:db8::/48 --used 2001:db8::/64 --format cisco
+refused "free none left, any format" 1 "10.0.0.0/22 には空いた /26 がありません" --free 10.0.0.0/22 --used 10.0.0.0/22 --length 26 --format ipset
 run --free 10.0.0.0/8 --used 10.0.0.0/24
 [ "$(head -1 "$work/out")" = "10.0.1.0/24" ] || fail "free /8: $(head -3 "$work/out")"
 
@@ -268,5 +282,6 @@ printf 'yonamiru-plan 1\nnetwork 10.0.0.0/24\nrequest 10 lab\nfixed 10.0.0.128/3
 JSON_CHECK='[("broadcast" in f) for f in v["fixed"]] == [False, False] and v["subnets"][0]["broadcast"] == "10.0.0.15"' \
   json --plan "@$work/small.txt"
 JSON_CHECK='v == ["10.0.1.0/26"]' json --free 10.0.0.0/22 --used 10.0.0.0/24 --length 26
+JSON_CHECK='v == ["10.0.1.0-10.0.3.255"]' json --free 10.0.0.0/22 --used 10.0.0.0/24 --ranges
 
 finish

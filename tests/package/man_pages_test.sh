@@ -30,4 +30,15 @@ for page in "$@"; do
     clean groff -ww -z -man -Tascii "$page"
   fi
 done
+
+# Each form of the terminal command has an entry of its own: its tag at the
+# start of a line, not run on in the paragraph before it.
+for page in "$@"; do
+  [ -s "$page" ] || continue
+  text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l -Tutf8 "$page" 2>/dev/null | sed 's/.\x08//g')
+  for form in --print --split --plan --free --merge --contains --grep --intersect --compare --count --reduce --hosts \
+    --format; do
+    grep -qE -- "^ {7}$form( |$)" <<<"$text" || { echo "FAIL: $page: $form has no entry of its own" >&2; status=1; }
+  done
+done
 exit "$status"
