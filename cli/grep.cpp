@@ -268,7 +268,9 @@ int RunGrep(const Command &command)
             continue;
         }
         filter.From(source, fd);
-        if (const int error = ReadLines(fd, filter); error != 0) {
+        // Lines are written as they came, a byte-order mark too: it stands
+        // before the first line's addresses, which are found after it.
+        if (const int error = ReadLines(fd, filter, ByteOrderMark::Kept); error != 0) {
             Say(source.Unreadable(error));
             failed = true;
         }
