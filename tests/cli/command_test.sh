@@ -129,6 +129,11 @@ yonamiru: 5 行目: '10.0.0.300' はアドレスではありません: 4 番目�
 printf '\xef\xbb\xbf10.0.0.1/30\r\n10.0.0.9\n' | "$yonamiru" --print --json - >"$work/out" 2>"$work/err"
 [ "$(grep -c '"cidr":"10.0.0.0/30"' "$work/out")" = 1 ] && [ "$(grep -c '' "$work/out")" = 2 ] && [ ! -s "$work/err" ] ||
   fail "standard input after a byte-order mark: $(cat "$work/out" "$work/err")"
+# A line of blanks is no address, the ideographic space a blank too.
+printf '10.0.0.1\n \t\n\xe3\x80\x80\n\xe3\x80\x80 \r\n10.0.0.2\n' | "$yonamiru" --print --json - >"$work/out" 2>"$work/err"
+status=$?
+((status == 0)) && [ "$(grep -c '' "$work/out")" = 2 ] && [ ! -s "$work/err" ] ||
+  fail "blank lines on standard input: exit $status: $(cat "$work/err")"
 # Reports are separated by one blank line.
 printf '10.0.0.1\n10.0.0.2\n' | "$yonamiru" --print - >"$work/out"
 [ "$(grep -c '^$' "$work/out")" = 1 ] && [ "$(grep -c '^IPアドレス  ' "$work/out")" = 2 ] || fail "two reports: $(cat "$work/out")"
