@@ -64,6 +64,7 @@ private:
     void ReadFormat(std::string_view spelled, std::string_view text);
     void ReadBudget(std::string_view text);
     void TakeSets(std::string_view option, std::size_t count, std::string_view example);
+    void ReadInputOnce(std::size_t sets);
     void Resolve();
     void TakeTarget(bool window);
     void TakePlannerTarget();
@@ -400,6 +401,17 @@ void Reader::TakeItems(bool noneMeansInput)
     }
 }
 
+// Standard input can be read by one set at most: `sets` would read it.
+void Reader::ReadInputOnce(std::size_t sets)
+{
+    if (sets > 1) Refuse("標準入力 '-' から読める集合は一つだけです。");
+}
+
+std::size_t Dashes(const std::vector<std::string> &words)
+{
+    return static_cast<std::size_t>(std::count(words.begin(), words.end(), "-"));
+}
+
 // The set operands of a form: `count` of them, at most one of them `-`;
 // a form of one set reads standard input when none is given.
 void Reader::TakeSets(std::string_view option, std::size_t count, std::string_view example)
@@ -412,10 +424,7 @@ void Reader::TakeSets(std::string_view option, std::size_t count, std::string_vi
                std::string(option) + " " + std::string(example) + "）。");
         return;
     }
-    if (std::count(sets.begin(), sets.end(), "-") > 1) {
-        Refuse("標準入力 '-' から読める集合は一つだけです。");
-        return;
-    }
+    ReadInputOnce(Dashes(sets));
     command_.items = std::move(sets);
 }
 
@@ -493,6 +502,7 @@ void Reader::Resolve()
         Refuse(Quoted(usedSpelled_) + " は --plan か --free と使います。");
         return;
     }
+    ReadInputOnce(Dashes(command_.used));
     if (!lengthSpelled_.empty() && command_.action != Action::Free) {
         Refuse(Quoted(lengthSpelled_) + " は --free と使います（--split の長さは --split 26 のように）。");
         return;
@@ -532,19 +542,14 @@ void Reader::Resolve()
         TakeNetwork("--free", "10.0.0.0/22 --used 10.0.0.0/24");
         break;
     case Action::Grep: TakeFiles(); break;
-    case Action::Merge: {
-        TakeItems(true);
+    case Action::Merge:
         // Standard input is read once: by the items or by one --exclude.
-        const auto dashes = [](const std::vector<std::string> &words) {
-            return std::count(words.begin(), words.end(), "-");
-        };
-        if (dashes(command_.exclude) > (command_.fromStandardInput ? 0 : 1))
-            Refuse("標準入力 '-' から読める集合は一つだけです。");
+        TakeItems(true);
+        ReadInputOnce(Dashes(command_.exclude) + (command_.fromStandardInput ? 1 : 0));
         break;
-    }
     case Action::Contains:
         TakeItems(false);
-        if (command_.set == "-" && command_.fromStandardInput) Refuse("標準入力 '-' から読める集合は一つだけです。");
+        ReadInputOnce((command_.set == "-" ? 1 : 0) + (command_.fromStandardInput ? 1 : 0));
         break;
     case Action::Intersect: TakeSets("--intersect", 2, "10.0.0.0/8 @list.txt"); break;
     case Action::Compare: TakeSets("--compare", 2, "@old.txt @new.txt"); break;

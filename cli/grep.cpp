@@ -86,13 +86,13 @@ private:
         text = ip::TrimBlanks(text.substr(0, text.find('#')));
         if (text.empty()) return;
         const auto wordEnd = [&](std::size_t at) {
-            while (at < text.size() && text[at] != ' ' && text[at] != '\t') ++at;
+            while (at < text.size() && ip::BlankAt(text, at) == 0) ++at;
             return at;
         };
         std::size_t end = wordEnd(0);
         for (;;) {
             std::size_t next = end;
-            while (next < text.size() && (text[next] == ' ' || text[next] == '\t')) ++next;
+            while (const std::size_t blank = ip::BlankAt(text, next)) next += blank;
             if (next == text.size() || (text[end - 1] != '-' && text[next] != '-')) break;
             end = wordEnd(next);
         }
@@ -267,7 +267,9 @@ int RunGrep(const Command &command)
             continue;
         }
         filter.From(source, fd);
-        if (const int error = ReadLines(fd, filter); error != 0) {
+        // Lines are written as they came, a byte-order mark too: it stands
+        // before the first line's addresses, which are found after it.
+        if (const int error = ReadLines(fd, filter, ByteOrderMark::Kept); error != 0) {
             Say(source.Unreadable(error));
             failed = true;
         }

@@ -104,19 +104,32 @@ std::size_t ScanItems(std::string_view text, ItemSink &sink, std::size_t firstLi
     return line;
 }
 
+namespace {
+
+// Lines from the line reader, passed on item by item.
+struct Scanner final : LineSink {
+    explicit Scanner(ItemSink &items) : items(items) {}
+    std::size_t Lines(std::string_view lines, std::size_t first) override
+    {
+        // The line after the last line break, which ends each run but the last.
+        return ScanItems(lines, items, first) + (lines.ends_with('\n') ? 0 : 1);
+    }
+    void Overlong(std::size_t line) override { items.Overlong(line); }
+    ItemSink &items;
+};
+
+} // namespace
+
 int ReadItems(int fd, ItemSink &sink)
 {
-    struct Scanner final : LineSink {
-        explicit Scanner(ItemSink &items) : items(items) {}
-        std::size_t Lines(std::string_view lines, std::size_t first) override
-        {
-            // The line after the last line break, which ends each run but the last.
-            return ScanItems(lines, items, first) + (lines.ends_with('\n') ? 0 : 1);
-        }
-        void Overlong(std::size_t line) override { items.Overlong(line); }
-        ItemSink &items;
-    } scanner(sink);
+    Scanner scanner(sink);
     return ReadLines(fd, scanner);
+}
+
+int ReadItemsAt(int fd, off_t from, off_t to, off_t start, ItemSink &sink)
+{
+    Scanner scanner(sink);
+    return ReadLinesAt(fd, from, to, start, scanner);
 }
 
 } // namespace cli

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <sys/types.h>
 
 namespace cli {
 
@@ -29,5 +30,9 @@ std::size_t ScanItems(std::string_view text, ItemSink &sink, std::size_t firstLi
 // with its line; an item is never split. Returns 0, or the errno of a
 // failed read.
 int ReadItems(int fd, ItemSink &sink);
+
+// The items of the bytes `from` to `to` of a regular file whose input
+// starts at `start`, as ReadLinesAt reads them.
+int ReadItemsAt(int fd, off_t from, off_t to, off_t start, ItemSink &sink);
 
 } // namespace cli

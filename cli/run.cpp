@@ -7,6 +7,7 @@
 #include "cli/output.h"
 #include "cli/sets.h"
 #include "cli/terminal.h"
+#include "ip/grammar.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -97,7 +98,7 @@ int PrintEachLine(const Command &command)
         void Answer(std::string_view line, std::size_t number)
         {
             if (line.ends_with('\r')) line.remove_suffix(1);
-            if (line.find_first_not_of(" \t") == std::string_view::npos) return;
+            if (ip::TrimBlanks(line).empty()) return;
             const auto target = ReadTarget(line);
             if (!target) {
                 refused = true;

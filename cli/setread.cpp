@@ -174,34 +174,6 @@ private:
     bool direct_ = false;       // items go straight into set_
 };
 
-// The bytes `from` to `to` of a file, whole lines, passed item by item.
-int ReadPart(int fd, off_t from, off_t to, ItemSink &sink)
-{
-    std::vector<char> buffer(std::size_t{1} << 17);
-    std::size_t held = 0; // an unfinished line at the buffer's start
-    while (from < to) {
-        if (held == buffer.size()) buffer.resize(buffer.size() * 2);
-        const auto want = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(buffer.size() - held), to - from));
-        const ssize_t n = pread(fd, buffer.data() + held, want, from);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        if (n == 0) break;
-        from += n;
-        const std::size_t filled = held + static_cast<std::size_t>(n);
-        const auto *last = static_cast<const char *>(memrchr(buffer.data(), '\n', filled));
-        if (!last) {
-            held = filled;
-            continue;
-        }
-        const auto whole = static_cast<std::size_t>(last - buffer.data()) + 1;
-        ScanItems(std::string_view(buffer.data(), whole), sink);
-        held = filled - whole;
-        std::memmove(buffer.data(), buffer.data() + whole, held);
-    }
-    ScanItems(std::string_view(buffer.data(), held), sink);
-    return 0;
-}
-
 // Just past the first line break at or after `at`, or the end.
 off_t NextLine(int fd, off_t at, off_t end)
 {
@@ -226,7 +198,7 @@ int SetReader::ReadFrom(int fd)
 // A regular file of several MiB is read in two halves side by side, cut at
 // a line break, each into a set of its own, which then join this one's.
 // The second half does not know its lines' numbers, so where either holds a
-// bad item the file is read again, alone, to name each with its line.
+// bad item or a line too long the file is read again, alone, to name each with its line.
 // False where the file is not worth halving (a pipe, or small).
 bool SetReader::ReadInHalves(int fd, int &error)
 {
@@ -244,7 +216,7 @@ bool SetReader::ReadInHalves(int fd, int &error)
     const auto readHalf = [&](std::size_t h) {
         const Messages quiet(unsaid[h]);
         SetReader half(halves[h], quiet);
-        errors[h] = ReadPart(fd, bounds[h], bounds[h + 1], half);
+        errors[h] = ReadItemsAt(fd, bounds[h], bounds[h + 1], start, half);
         bad[h] = !half.Complete();
     };
     std::thread other;

@@ -32,6 +32,8 @@ constexpr bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// An ASCII blank: the parsers read the text's ASCII forms, in which the
+// ideographic space is a space (BlankAt is the rule for raw text).
 constexpr bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
@@ -577,10 +579,21 @@ Parsed<T> Read(std::string_view text, Reading reading, std::size_t longest, Pars
 
 } // namespace
 
+std::size_t BlankAt(std::string_view text, std::size_t at)
+{
+    if (at >= text.size()) return 0;
+    if (IsBlank(text[at])) return 1;
+    return WideAt(text, at) == U'\u3000' ? 3 : 0;
+}
+
 std::string_view TrimBlanks(std::string_view text)
 {
-    const auto [begin, end] = Trimmed(text, 0, text.size());
-    return text.substr(begin, end - begin);
+    while (const std::size_t blank = BlankAt(text, 0)) text.remove_prefix(blank);
+    for (;;) {
+        if (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+        else if (text.size() >= 3 && BlankAt(text, text.size() - 3) == 3) text.remove_suffix(3);
+        else return text;
+    }
 }
 
 char32_t AsciiForm(char32_t c)

@@ -31,7 +31,11 @@ namespace ip {
 // and a zone take far fewer bytes, also in full-width forms.
 inline constexpr std::size_t kLongestInput = 256;
 
-// The text without the blanks (space, tab) at both its ends.
+// The one rule of blanks for texts from outside: the bytes of the blank at
+// `at` (a space or a tab, 1; the ideographic space, 3), 0 for none.
+std::size_t BlankAt(std::string_view text, std::size_t at);
+
+// The text without the blanks (BlankAt) at both its ends.
 std::string_view TrimBlanks(std::string_view text);
 
 // The ASCII character that a full-width form (or wave dash, or ideographic

@@ -45,6 +45,22 @@ awk 'BEGIN { for (i = 0; i < 400000; i++) { v = 2 * i + 1; printf "10.%d.%d.%d\n
 [ "$(wc -c <"$work/large.txt")" -gt $((4 << 20)) ] || fail "large.txt is not large: $(wc -c <"$work/large.txt")"
 cat "$work/large.txt" | env LC_ALL=C.UTF-8 "$program" --merge >"$work/piped"
 expect "a large file" 0 "$(cat "$work/piped")" --merge @"$work/large.txt"
+# A line too long in the middle is named by its number and skipped there
+# as through a pipe, never held: here one of good items, which would
+# otherwise be taken in. The lines after it are read and counted on.
+long=$(printf '192.0.2.1 %.0s' $(seq 8000))
+awk -v long="$long" 'NR == 200001 { print long } { print }' "$work/large.txt" >"$work/longline.txt"
+too_long="longline.txt' の 200001 行目: 行が長すぎます（改行を除いて 65536 バイトまで）。"
+refused "a large file's long line" 2 "$too_long" --merge @"$work/longline.txt"
+refused "a large file's long line, --intersect" 2 "$too_long" --intersect @"$work/longline.txt" 10.0.0.0/8
+refused "a large file's long line, --contains" 2 "$too_long" --contains @"$work/longline.txt" 10.0.0.1
+cp "$work/longline.txt" "$work/in"
+refused "a large file's long line on standard input" 2 "標準入力の 200001 行目: 行が長すぎます" --count -
+: >"$work/in"
+echo 10.0.0.0/99 >>"$work/longline.txt"
+run --merge @"$work/longline.txt"
+((status == 2)) && [ ! -s "$work/out" ] && [ "$(grep -o '[0-9]* 行目' "$work/err" | tr '\n' ,)" = "200001 行目,400002 行目," ] ||
+  fail "a large file's long line and a bad line after it: exit $status: $(cat "$work/err")"
 sed -i '399990s/.*/10.0.0.0\/99/' "$work/large.txt"
 refused "a large file's bad line" 2 "large.txt' の 399990 行目: '10.0.0.0/99'" --count @"$work/large.txt"
 

@@ -125,6 +125,15 @@ status=$?
 [ "$(cat "$work/err")" = "yonamiru: 2 行目: 'nonsense' はアドレスではありません: 1 文字目の 'n' はそこには書けません（A.B.C.D、A.B.C.D/N、A.B.C.D/M.M.M.M、A.B.C.D M.M.M.M、または IPv6 の X:X::X/N、X:X::X%ZONE）。
 yonamiru: 5 行目: '10.0.0.300' はアドレスではありません: 4 番目のオクテット '300' が 255 を超えています。" ] ||
   fail "standard input errors: $(cat "$work/err")"
+# A UTF-8 byte-order mark before the first line is no part of it.
+printf '\xef\xbb\xbf10.0.0.1/30\r\n10.0.0.9\n' | "$yonamiru" --print --json - >"$work/out" 2>"$work/err"
+[ "$(grep -c '"cidr":"10.0.0.0/30"' "$work/out")" = 1 ] && [ "$(grep -c '' "$work/out")" = 2 ] && [ ! -s "$work/err" ] ||
+  fail "standard input after a byte-order mark: $(cat "$work/out" "$work/err")"
+# A line of blanks is no address, the ideographic space a blank too.
+printf '10.0.0.1\n \t\n\xe3\x80\x80\n\xe3\x80\x80 \r\n10.0.0.2\n' | "$yonamiru" --print --json - >"$work/out" 2>"$work/err"
+status=$?
+((status == 0)) && [ "$(grep -c '' "$work/out")" = 2 ] && [ ! -s "$work/err" ] ||
+  fail "blank lines on standard input: exit $status: $(cat "$work/err")"
 # Reports are separated by one blank line.
 printf '10.0.0.1\n10.0.0.2\n' | "$yonamiru" --print - >"$work/out"
 [ "$(grep -c '^$' "$work/out")" = 1 ] && [ "$(grep -c '^IPアドレス  ' "$work/out")" = 2 ] || fail "two reports: $(cat "$work/out")"

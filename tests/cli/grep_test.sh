@@ -74,6 +74,18 @@ expect 0 $'one host\t10.1.2.3/32\tsrc=10.1.2.3:443 accepted\nlab\t2001:db8::/32\
 printf '10.0.0.0/8 \xe7\xa4\xbe\xe5\x86\x85\r\n' | "$yonamiru" --grep --label - "$work/ab" >"$work/out" 2>"$work/err"
 status=$?
 expect 0 $'社内\t10.0.0.0/8\ta 10.1.2.3 x'
+# The ideographic space parts an entry's item from its label as a blank does.
+run --grep --label $'\u300010.0.0.0/8\u3000社内\u3000' "$work/ab"
+expect 0 $'社内\t10.0.0.0/8\ta 10.1.2.3 x'
+# A byte-order mark before a set file's first line is no part of it; before
+# the first line searched it is written back with the line, as it came.
+printf '\xef\xbb\xbf10.0.0.0/8 社内\r\n' >"$work/marked"
+printf '\xef\xbb\xbfa 10.1.2.3 x\n' >"$work/markedlog"
+run --grep --label @"$work/marked" "$work/markedlog"
+expect 0 $'社内\t10.0.0.0/8\t\xef\xbb\xbfa 10.1.2.3 x'
+printf '\xef\xbb\xbf10.0.0.0/8\r\n' >"$work/markedset"
+run --grep @"$work/markedset" - <"$work/markedlog"
+cmp -s "$work/out" "$work/markedlog" || fail "a byte-order mark on a line searched: $(od -c "$work/out" | head -2)"
 
 # A bad item refuses the run before any line: named, with its file and line.
 printf '10.0.0.0/8\n10.0.0.300\n' >"$work/bad"

@@ -101,4 +101,32 @@ TEST(ItemsTest, LongestLine)
     EXPECT_EQ(ReadThrough("a\n" + longest), "1:a|2:" + longest + "|");
 }
 
+// A byte-order mark is skipped where the input starts, and only there: a
+// part of a file read in place from a later line keeps it.
+TEST(ItemsTest, ByteOrderMark)
+{
+    EXPECT_EQ(ReadThrough("\xEF\xBB\xBF" "a\r\nb"), "1:a|2:b|");
+    EXPECT_EQ(ReadThrough("\xEF\xBB\xBF"), "");
+    EXPECT_EQ(ReadThrough("\xEF\xBB"), "1:\xEF\xBB|");
+    EXPECT_EQ(ReadThrough("a\n\xEF\xBB\xBF" "b"), "1:a|2:\xEF\xBB\xBF" "b|");
+    // The mark does not count towards the first line's length.
+    const std::string longest(cli::kLongestLine, 'x');
+    EXPECT_EQ(ReadThrough("\xEF\xBB\xBF" + longest + "\nb"), "1:" + longest + "|2:b|");
+
+    const std::string text = "\xEF\xBB\xBF" "a\n\xEF\xBB\xBF" "b\n";
+    std::FILE *file = std::tmpfile();
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fflush(file);
+    const auto read = [&](off_t from, off_t to, off_t start) {
+        Collected c;
+        EXPECT_EQ(cli::ReadItemsAt(fileno(file), from, to, start, c), 0);
+        return c.items;
+    };
+    const auto size = static_cast<off_t>(text.size());
+    EXPECT_EQ(read(0, 5, 0), "1:a|");
+    EXPECT_EQ(read(5, size, 0), "1:\xEF\xBB\xBF" "b|");
+    EXPECT_EQ(read(5, size, 5), "1:b|");
+    std::fclose(file);
+}
+
 } // namespace

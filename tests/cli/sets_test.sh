@@ -101,6 +101,10 @@ refused "plan used outside" 2 "10.0.4.0/24 は 10.0.0.0/22 の中にありませ
 refused "plan used bad item" 2 "'10.0.0.0/33'" --plan 5 10.0.0.0/22 --used 10.0.0.0/33
 printf '10.0.0.0/24\n\n10.0.1.x\n' >"$work/bad.txt"
 refused "plan used file line" 2 "bad.txt' の 3 行目: '10.0.1.x'" --plan 5 10.0.0.0/22 --used "@$work/bad.txt"
+printf '\xef\xbb\xbf10.0.0.0/24\n' >"$work/markedused.txt"
+run --plan sales=500,lab=120 10.0.0.0/22 --used "@$work/markedused.txt"
+[ "$(cat "$work/out")" = "$("$program" --plan sales=500,lab=120 10.0.0.0/22 --used 10.0.0.0/24)" ] ||
+  fail "plan --used @FILE after a byte-order mark: another output: $(cat "$work/out" "$work/err")"
 refused "plan used no file" 2 "nothere.txt' を読めません" --plan 5 10.0.0.0/22 --used "@$work/nothere.txt"
 refused "plan used full" 1 "空きは使用中と固定を除いて 256 個" --plan 300 10.0.0.0/22 --used 10.0.0.0/23,10.0.2.0/24
 refused "plan used cut up" 1 "置ける揃った場所がありません" --plan 200 10.0.0.0/23 --used 10.0.0.128/25,10.0.1.128/25
@@ -221,6 +225,17 @@ expect "merge standard input and arguments" 0 "10.0.0.0/24
 10.0.1.0/32
 192.0.2.0/30
 2001:db8::/32" --merge 10.0.1.0 -
+: >"$work/in"
+# A UTF-8 byte-order mark before the first line is no part of it, in a file
+# as on standard input; elsewhere it is a character like any other.
+printf '\xef\xbb\xbf10.0.0.1\r\n' >"$work/in"
+expect "merge standard input after a byte-order mark" 0 "10.0.0.1/32" --merge
+cp "$work/in" "$work/marked.txt"
+expect "merge a file after a byte-order mark" 0 "10.0.0.1/32" --merge @"$work/marked.txt"
+printf '\xef\xbb\xbf' >"$work/in"
+expect "merge a byte-order mark alone" 0 "" --merge
+printf '10.0.0.1\n\xef\xbb\xbf10.0.0.2\n' >"$work/in"
+refused "merge a byte-order mark on the second line" 2 "標準入力の 2 行目: '"$'\xef\xbb\xbf'"10.0.0.2'" --merge
 : >"$work/in"
 
 # A bad item anywhere: 2, the item named (with its line from standard

@@ -133,4 +133,28 @@ INSTANTIATE_TEST_SUITE_P(Values, DecimalOf, testing::Values(
     Number{ip::uint128{1} << 64, "18446744073709551616"},
     Number{~ip::uint128{0}, "340282366920938463463374607431768211455"}));
 
+// Blanks are spaces, tabs and the ideographic space, which Japanese text
+// writes between words; no other character is one, nor a part of one.
+TEST(Blanks, TrimmedAtBothEnds)
+{
+    const struct {
+        std::string_view text;
+        std::string_view trimmed;
+    } cases[] = {
+        {"", ""},
+        {" \t\u3000 ", ""},
+        {"\u3000", ""},
+        {"\u300010.0.0.1 \u3000", "10.0.0.1"},
+        {"a\u3000b", "a\u3000b"},
+        {"\u3001a\u3001", "\u3001a\u3001"},          // the ideographic comma
+        {"\xE3\x80", "\xE3\x80"},                     // a space cut short
+        {"a\r", "a\r"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(ip::TrimBlanks(c.text), c.trimmed) << c.text;
+    EXPECT_EQ(ip::BlankAt("a\u3000b", 1), 3u);
+    EXPECT_EQ(ip::BlankAt("a\u3000b", 2), 0u);
+    EXPECT_EQ(ip::BlankAt("a\tb", 1), 1u);
+    EXPECT_EQ(ip::BlankAt("a", 1), 0u);
+}
+
 } // namespace
