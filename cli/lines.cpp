@@ -1,5 +1,7 @@
 #include "cli/lines.h"
 
+#include "ip/grammar.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -8,8 +10,6 @@
 
 namespace cli {
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The lines of what read(buffer, room) brings, until it brings nothing (0)
 // or fails (-1, errno set).
@@ -36,15 +36,15 @@ int Split(Read &&read, LineSink &sink, bool markFirst)
         std::size_t filled = held + static_cast<std::size_t>(n);
         if (lookingForMark) {
             const std::string_view head(buffer.get(), filled);
-            const std::size_t given = std::min(filled, kByteOrderMark.size());
-            if (n > 0 && given < kByteOrderMark.size() && head == kByteOrderMark.substr(0, given)) {
+            const std::size_t given = std::min(filled, ip::kByteOrderMark.size());
+            if (n > 0 && given < ip::kByteOrderMark.size() && head == ip::kByteOrderMark.substr(0, given)) {
                 held = filled;
                 continue;
             }
             lookingForMark = false;
-            if (head.starts_with(kByteOrderMark)) {
-                filled -= kByteOrderMark.size();
-                std::memmove(buffer.get(), buffer.get() + kByteOrderMark.size(), filled);
+            if (head.starts_with(ip::kByteOrderMark)) {
+                filled -= ip::kByteOrderMark.size();
+                std::memmove(buffer.get(), buffer.get() + ip::kByteOrderMark.size(), filled);
             }
         }
         if (n == 0) {

@@ -198,7 +198,8 @@ int SetReader::ReadFrom(int fd)
 // A regular file of several MiB is read in two halves side by side, cut at
 // a line break, each into a set of its own, which then join this one's.
 // The second half does not know its lines' numbers, so where either holds a
-// bad item or a line too long the file is read again, alone, to name each with its line.
+// bad item or a line too long the file is read again, alone, to name each
+// with its line.
 // False where the file is not worth halving (a pipe, or small).
 bool SetReader::ReadInHalves(int fd, int &error)
 {

@@ -31,6 +31,10 @@ namespace ip {
 // and a zone take far fewer bytes, also in full-width forms.
 inline constexpr std::size_t kLongestInput = 256;
 
+// The UTF-8 byte-order mark that editors and CSV exports put before a
+// file's first line, which is no part of it.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // The one rule of blanks for texts from outside: the bytes of the blank at
 // `at` (a space or a tab, 1; the ideographic space, 3), 0 for none.
 std::size_t BlankAt(std::string_view text, std::size_t at);

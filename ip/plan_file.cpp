@@ -11,8 +11,6 @@ namespace ip {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 // The file's own blanks, spaces and tabs alone (ip/plan_file.h), not the
 // grammar's: a name that starts or ends with an ideographic space keeps it,
 // and is written back as it was read.

@@ -888,7 +888,7 @@ bool Planner::ExportCsv(const QString &path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return refuse(WriteReason(file, false));
     // The byte-order mark makes spreadsheet programs read the file as UTF-8.
-    file.write("\xEF\xBB\xBF");
+    file.write(ip::kByteOrderMark.data(), static_cast<qint64>(ip::kByteOrderMark.size()));
     file.write(model->CsvHeader());
     constexpr SubnetModel::Row kChunk = 4096;
     for (SubnetModel::Row first = 0; first <= model->LastRow(); first += kChunk)
