@@ -3,13 +3,8 @@
 # code 2 and one line naming the text, --help and --version.
 #   command_line_test.sh PROGRAM VERSION
 set -uo pipefail
-program=$1
 version=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-failures=0
-fail() { echo "FAIL [$*]" >&2; failures=$((failures + 1)); }
+source "$(dirname "$0")/../cli/testlib.sh" "$1"
 
 # No display, and a platform that cannot start: whatever needs neither may
 # not try to start one.
@@ -143,5 +138,4 @@ else
   echo "note: no ja_JP.UTF-8 locale or no Japanese C library messages (package locales); that case is left out"
 fi
 
-((failures == 0)) || { echo "$failures failure(s)" >&2; exit 1; }
-echo "command line as expected"
+finish
